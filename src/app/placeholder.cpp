@@ -1,0 +1,1 @@
+// entry points arrive with the login window
