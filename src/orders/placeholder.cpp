@@ -1,0 +1,1 @@
+// order windows arrive with their issues

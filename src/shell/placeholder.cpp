@@ -1,0 +1,1 @@
+// main window arrives with its issue
