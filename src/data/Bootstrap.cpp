@@ -10,6 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+// Resources of a static library must be registered by hand.
+static void initSqlResources()
+{
+    Q_INIT_RESOURCE(data_sql);
+}
+
 namespace data {
 
 namespace {
@@ -90,6 +96,8 @@ bool isPlainFileName(const QString &name)
 
 QString loadSqlResource(const QString &name)
 {
+    static const bool registered = (initSqlResources(), true);
+    Q_UNUSED(registered);
     QFile f(QStringLiteral(":/sql/") + name);
     if (!f.open(QIODevice::ReadOnly))
         throw db::Error(QStringLiteral("Kaynak bulunamadı: %1").arg(name));

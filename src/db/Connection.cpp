@@ -193,7 +193,8 @@ void Connection::executeScript(const QString &script)
     tr.start();
     for (const QString &stmt : splitScript(script)) {
         Query q(*this, tr);
-        q.execute(stmt);
+        q.prepare(stmt, false);
+        q.execute();
         // DDL must be committed before later statements can use the objects.
         if (!stmt.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive)
             && !stmt.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive))

@@ -185,12 +185,12 @@ bool Query::isPrepared() const
     return d->stmt != nullptr;
 }
 
-void Query::prepare(const QString &sql)
+void Query::prepare(const QString &sql, bool namedParams)
 {
     d->free();
     m_paramNames.clear();
     m_sql = sql;
-    const QByteArray text = parseNamedParams(sql, &m_paramNames).toUtf8();
+    const QByteArray text = (namedParams ? parseNamedParams(sql, &m_paramNames) : sql).toUtf8();
     if (!m_conn->isOpen())
         throw Error(QStringLiteral("Veritabanı bağlantısı açık değil"));
     fb::Status st;

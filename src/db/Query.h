@@ -37,7 +37,8 @@ public:
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    void prepare(const QString &sql);
+    // namedParams false sends the text as it is (PSQL bodies use :VARIABLE).
+    void prepare(const QString &sql, bool namedParams = true);
     bool isPrepared() const;
     const QString &sql() const { return m_sql; }
     const QStringList &paramNames() const { return m_paramNames; }

@@ -1,1 +1,140 @@
-int main() { return 0; }
+// kuryon-admin: what the first-start dialog does, without windows, for
+// scripts and tests.
+#include "data/Bootstrap.h"
+#include "data/DemoData.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int usage()
+{
+    std::cerr << "Kullanım:\n"
+                 "  kuryon-admin [seçenekler] init-data KLASÖR\n"
+                 "  kuryon-admin [seçenekler] add-firm KLASÖR KOD [ÜNVAN]\n"
+                 "  kuryon-admin [seçenekler] add-user KLASÖR AD      (şifre standart girişten okunur)\n"
+                 "  kuryon-admin [seçenekler] demo KLASÖR KOD\n"
+                 "Seçenekler:\n"
+                 "  --db-user AD              veri tabanı kullanıcısı (varsayılan SYSDBA)\n"
+                 "  --db-password-file DOSYA  veri tabanı şifresinin bulunduğu dosya\n"
+                 "KLASÖR yerel bir klasör ya da sunucu yolu (sunucu:/klasör) olabilir.\n";
+    return 2;
+}
+
+QString readPasswordFromStdin()
+{
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO);
+    if (tty) {
+        std::cerr << "Şifre: " << std::flush;
+        tcgetattr(STDIN_FILENO, &old);
+        termios silent = old;
+        silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::cerr << "\n";
+    }
+    QString pw = QString::fromStdString(line);
+    while (pw.endsWith(u'\r'))
+        pw.chop(1);
+    return pw;
+}
+
+// The firm's DATA_YOL, or empty when the code is not registered.
+QString firmFile(const QString &folder, const QString &code, const data::Credentials &cred)
+{
+    db::Connection c;
+    c.open(data::paramsFor(data::registryPath(folder), cred));
+    db::Transaction tr(c);
+    return db::Query::scalar(c, tr, QStringLiteral("SELECT FIRST 1 DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = :K ORDER BY ID"),
+                             {{QStringLiteral("K"), code}})
+        .toString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    data::Credentials cred;
+    while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+        const QString opt = args.takeFirst();
+        if (args.isEmpty())
+            return usage();
+        if (opt == QStringLiteral("--db-user")) {
+            cred.user = args.takeFirst();
+        } else if (opt == QStringLiteral("--db-password-file")) {
+            QFile f(args.takeFirst());
+            if (!f.open(QIODevice::ReadOnly)) {
+                std::cerr << "Şifre dosyası okunamadı\n";
+                return 1;
+            }
+            cred.password = QString::fromUtf8(f.readLine()).trimmed();
+        } else {
+            return usage();
+        }
+    }
+    if (args.size() < 2)
+        return usage();
+    const QString cmd = args[0];
+    const QString folder = args[1];
+    try {
+        if (cmd == QStringLiteral("init-data") && args.size() == 2) {
+            data::initDataFolder(folder, cred);
+            std::cout << "Veri klasörü hazır: " << folder.toStdString() << "\n";
+        } else if (cmd == QStringLiteral("add-firm") && (args.size() == 3 || args.size() == 4)) {
+            data::initDataFolder(folder, cred);
+            const QString name = data::addFirm(folder, args[2], args.value(3), cred);
+            std::cout << "Firma eklendi: " << args[2].toStdString() << " -> " << name.toStdString() << "\n";
+        } else if (cmd == QStringLiteral("add-user") && args.size() == 3) {
+            const QString pw = readPasswordFromStdin();
+            if (pw.isEmpty()) {
+                std::cerr << "Şifre boş olamaz\n";
+                return 1;
+            }
+            data::addUser(folder, args[2], pw, cred);
+            std::cout << "Kullanıcı eklendi: " << args[2].toStdString() << "\n";
+        } else if (cmd == QStringLiteral("demo") && args.size() == 3) {
+            data::initDataFolder(folder, cred);
+            QString file = firmFile(folder, args[2], cred);
+            if (file.isEmpty())
+                file = data::addFirm(folder, args[2], QStringLiteral("Örnek Su ve Tüp Bayii"), cred);
+            if (!data::isPlainFileName(file)) {
+                std::cerr << "Firmanın veri tabanı adı geçersiz: " << file.toStdString() << "\n";
+                return 1;
+            }
+            db::Connection c;
+            c.open(data::paramsFor(data::firmDatabasePath(folder, file), cred));
+            {
+                db::Transaction tr(c);
+                if (db::Query::scalar(c, tr, QStringLiteral("SELECT COUNT(*) FROM CARI")).toLongLong() > 0) {
+                    std::cerr << "Firmada zaten kayıt var; örnek veri eklenmedi\n";
+                    return 1;
+                }
+            }
+            data::fillDemoData(c);
+            std::cout << "Örnek veriler yüklendi: " << args[2].toStdString() << "\n";
+        } else {
+            return usage();
+        }
+    } catch (const db::Error &e) {
+        std::cerr << e.message().toStdString() << "\n";
+        return 1;
+    }
+    return 0;
+}
