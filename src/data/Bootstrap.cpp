@@ -147,10 +147,11 @@ void initDataFolder(const QString &dataFolder, const Credentials &cred)
         if (!server)
             makeWritableForServer(reg);
     }
-    if (server ? !canAttach(tpl, cred) : !localExists(tpl)) {
+    // A server cannot make the Bos_Data folder, and new firms on a server are
+    // built from the same scripts the template comes from: no template there.
+    if (!server && !localExists(tpl)) {
         createFirmDatabase(paramsFor(tpl, cred));
-        if (!server)
-            makeWritableForServer(tpl);
+        makeWritableForServer(tpl);
     }
 }
 

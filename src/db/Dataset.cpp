@@ -373,7 +373,9 @@ void Dataset::open()
         close();
     if (m_sqlLines.isEmpty())
         throw Error(QStringLiteral("Sorgu metni boş"));
-    if (m_master)
+    // A detail follows its master's row once the master is open; until then
+    // its parameter is whatever the caller set.
+    if (m_master && m_master->isActive())
         setParam(m_masterParam, m_master->currentRow() >= 0 ? m_master->value(m_masterField) : QVariant());
     const bool paged = m_pageSize > 0;
     if (paged && (!m_filter.isEmpty() || !m_sortColumn.isEmpty()) && m_columns.isEmpty()) {
