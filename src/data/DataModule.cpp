@@ -45,6 +45,12 @@ QString dailyOrderLinesSelect()
         "left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id) where 1=1 and siparis_stok.islem_yeri=1");
 }
 
+QString callerLookupSelect()
+{
+    return QStringLiteral("select * from CARI where TELEFON_1 = :tno or TELEFON_2 = :tno or TELEFON_3 = :tno "
+                          "or TELEFON_4 = :tno or TELEFON_5 = :tno or TELEFON_6 = :tno");
+}
+
 TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
 {
     const QStringList stockMoves{QStringLiteral("ALINAN_BOS"), QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_BOS"),

@@ -16,6 +16,9 @@ namespace data {
 QString customerBalanceSelect(); // "select CARI.*, bolge.bolge, ..." up to the join
 QString customerLedgerSelect();
 QString dailyOrderLinesSelect();
+// The caller lookup: a customer is found when one of its six phone columns
+// holds exactly the number (equality, so the phone indexes are used).
+QString callerLookupSelect();
 
 class TFrm_DataModule : public QObject {
     Q_OBJECT

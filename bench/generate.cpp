@@ -1,0 +1,132 @@
+// Fills a data folder with a large firm for the benchmarks:
+//   generate DIR [CUSTOMERS ORDERS]
+// default 100,000 customers and 1,000,000 orders with two lines each and a
+// collection for every second order (2,000,000 lines, 500,000 cash rows).
+// Rows are made inside the database in blocks, with its own rules active,
+// so every derived value is what the program would see.
+#include "data/Bootstrap.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+static void run(db::Connection &c, const QString &block)
+{
+    db::Transaction tr(c);
+    db::Query q(c, tr);
+    q.prepare(block, false);
+    q.execute();
+    tr.commit();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 2) {
+        std::fprintf(stderr, "usage: generate DIR [CUSTOMERS ORDERS]\n");
+        return 2;
+    }
+    const QString dir = a[1];
+    const int customers = a.size() > 2 ? a[2].toInt() : 100000;
+    const int orders = a.size() > 3 ? a[3].toInt() : 1000000;
+    try {
+        data::Credentials cred;
+        data::initDataFolder(dir, cred);
+        const QString name = data::addFirm(dir, QStringLiteral("BENCH"), QStringLiteral("Benchmark"), cred);
+        const QString path = data::firmDatabasePath(dir, name);
+        std::printf("firm database: %s\n", qPrintable(path));
+        db::Connection c;
+        c.open(data::paramsFor(path, cred));
+        QElapsedTimer t;
+        t.start();
+        run(c, QStringLiteral(R"(
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+BEGIN
+  INSERT INTO PERSONEL (ID, PERSONEL) VALUES (1, 'Kurye Bir');
+  INSERT INTO PERSONEL (ID, PERSONEL) VALUES (2, 'Kurye İki');
+  WHILE (I <= 6) DO BEGIN
+    INSERT INTO BOLGE (ID, BOLGE, PERSONEL_ID, FIYAT_KADEMESI) VALUES (:I, 'Bölge ' || :I, MOD(:I, 2) + 1, :I);
+    I = I + 1;
+  END
+  INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (1, -1, 'Bireysel');
+  INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (2, -1, 'Kurumsal');
+  INSERT INTO STOK_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (1, -1, 'Su');
+  I = 1;
+  WHILE (I <= 20) DO BEGIN
+    INSERT INTO STOK (ID, STOK_GRUP_ID, STOK_KODU, STOK_ADI, BIRIM, KDV_ORANI, FIYAT_1, FIYAT_2, FIYAT_3, FIYAT_4, FIYAT_5, FIYAT_6, KDV_DAHIL)
+    VALUES (:I, 1, 'U' || :I, 'Ürün ' || :I, 'Adet', IIF(MOD(:I, 2) = 0, 20, 10), 10 * :I, 10 * :I - 1, 10 * :I - 2, 10 * :I - 3, 10 * :I - 4, 10 * :I - 5,
+            IIF(MOD(:I, 3) = 0, 'False', 'True'));
+    I = I + 1;
+  END
+END)"));
+        const int chunk = 20000;
+        for (int from = 1; from <= customers; from += chunk) {
+            const int to = std::min(customers, from + chunk - 1);
+            run(c, QStringLiteral(R"(
+EXECUTE BLOCK AS
+DECLARE I INTEGER = %1;
+BEGIN
+  WHILE (I <= %2) DO BEGIN
+    INSERT INTO CARI (ID, CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_1, TELEFON_2, ACIK_ADRES, BOLGE_ID)
+    VALUES (:I, MOD(:I, 2) + 1, LPAD(:I, 6, '0'),
+            DECODE(MOD(:I, 8), 0, 'Ayşe', 1, 'Şükrü', 2, 'İsmail', 3, 'Gülşen', 4, 'Ömer', 5, 'Çağrı', 6, 'Ümit', 'Hatice')
+              || ' ' || DECODE(MOD(:I / 8, 8), 0, 'Yılmaz', 1, 'Öztürk', 2, 'Çelik', 3, 'Şahin', 4, 'Doğan', 5, 'Kılıç', 6, 'Aydın', 'Işık') || ' ' || :I,
+            '05' || LPAD(:I, 9, '0'), IIF(MOD(:I, 5) = 0, '0212' || LPAD(:I, 7, '0'), NULL),
+            'Atatürk Cad. No:' || MOD(:I, 200), MOD(:I, 6) + 1);
+    I = I + 1;
+  END
+END)").arg(from).arg(to));
+            std::printf("\rcustomers %d/%d  (%.0f s)", to, customers, t.elapsed() / 1000.0);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+        const int ochunk = 10000;
+        for (int from = 1; from <= orders; from += ochunk) {
+            const int to = std::min(orders, from + ochunk - 1);
+            // Orders spread over the last three years, newest with the highest key.
+            run(c, QStringLiteral(R"(
+EXECUTE BLOCK AS
+DECLARE I INTEGER = %1;
+DECLARE C INTEGER;
+BEGIN
+  WHILE (I <= %2) DO BEGIN
+    C = MOD(I * 7919, %3) + 1;
+    INSERT INTO SIPARIS (ID, SIPARIS_NO, KAYNAK, CARI_ID, TELEFON, HATNO, TARIH, SAAT, DURUM, YAZDIRILDI, TESLIM_EDILDI, TAHSIL_EDILDI)
+    VALUES (:I, LPAD(:I, 7, '0'), MOD(:I, 2) + 1, :C, '05' || LPAD(:C, 9, '0'), MOD(:I, 2) + 1,
+            DATEADD(-CAST((%4 - :I) * 1095.0 / %4 AS INTEGER) DAY TO CURRENT_DATE),
+            DATEADD(MOD(:I * 37, 46800) SECOND TO TIME '08:00:00'),
+            MOD(:I, 4) + 1, IIF(MOD(:I, 3) = 0, 'True', 'False'), IIF(MOD(:I, 4) = 2, 'True', 'False'), IIF(MOD(:I, 2) = 0, 'True', 'False'));
+    INSERT INTO SIPARIS_STOK (ISLEM_YERI, SIPARIS_ID, STOK_ID, MIKTAR, ALINAN_BOS) VALUES (1, :I, MOD(:I, 20) + 1, MOD(:I, 3) + 1, 1);
+    INSERT INTO SIPARIS_STOK (ISLEM_YERI, SIPARIS_ID, STOK_ID, MIKTAR) VALUES (1, :I, MOD(:I * 3, 20) + 1, 1);
+    IF (MOD(I, 2) = 0) THEN
+      INSERT INTO KASA (ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR, CARI_ID, SIPARIS_ID, TESLIM_YERI, ACIKLAMA)
+      SELECT 2, 1, 1, TOPLAM, CARI_ID, ID, 1, 'Sipariş Tahsilat' FROM SIPARIS WHERE ID = :I;
+    I = I + 1;
+  END
+END)").arg(from).arg(to).arg(customers).arg(orders));
+            std::printf("\rorders %d/%d  (%.0f s)", to, orders, t.elapsed() / 1000.0);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+        run(c, QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                              "EXECUTE STATEMENT 'ALTER SEQUENCE GEN_SIPARIS_ID RESTART WITH %1'; "
+                              "EXECUTE STATEMENT 'ALTER SEQUENCE GEN_CARI_ID RESTART WITH %2'; "
+                              "EXECUTE STATEMENT 'ALTER SEQUENCE GEN_STOK_ID RESTART WITH 100'; "
+                              "UPDATE TANIMLAR SET CARI_NO = LPAD(%2, 6, '0'), SIPARIS_NO = LPAD(%1, 7, '0'); END")
+                   .arg(orders).arg(customers));
+        // Fresh index statistics, as a database in use would have.
+        run(c, QStringLiteral("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN "
+                              "FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0 INTO :N DO "
+                              "EXECUTE STATEMENT 'SET STATISTICS INDEX ' || :N; END"));
+        std::printf("done in %.0f s: %s\n", t.elapsed() / 1000.0, qPrintable(path));
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "\n%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
