@@ -1,0 +1,184 @@
+#include "app/core/Settings.h"
+
+#include "app/core/ProgramHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+namespace app {
+
+namespace {
+
+const QString DbFile = QStringLiteral("Db_Ayar.ini");
+const QString LoginFile = QStringLiteral("Acilis.ini");
+const QString ProgramFile = QStringLiteral("Program.ini");
+
+const QString DataFolderKey = QStringLiteral("DB_YOL/Veri Tabanı Yol");
+const QString ServerUserKey = QStringLiteral("SUNUCU/KULLANICI");
+const QString ServerPasswordKey = QStringLiteral("SUNUCU/SIFRE");
+
+// QSettings reads "a, b" as a list; settings here are always single texts.
+QString text(const QSettings &s, const QString &key, const QString &fallback = {})
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid())
+        return fallback;
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+}
+
+struct Defaults {
+    const char *key;
+    const char *value;
+};
+
+const Defaults addressDefaults[] = {
+    {"REHBER_11811", "https://www.11811.com.tr"},
+    {"HARITA_TURKIYE", "https://www.openstreetmap.org/#map=6/39.00/35.00"},
+    {"MESAFE_HESAPLAMA", "https://www.openstreetmap.org/directions"},
+    {"SEHIR_REHBERI", "https://sehirrehberi.ibb.gov.tr"},
+    {"GOOGLE_MAPS", "https://maps.google.com"},
+    {"TAKSI", "https://www.openstreetmap.org/search?query=taksi"},
+};
+
+QString &runDataFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+data::Credentials &runCredentials()
+{
+    static data::Credentials cred;
+    return cred;
+}
+
+} // namespace
+
+DbSettings readDbSettings()
+{
+    DbSettings r;
+    const QString path = ProgramHome::settingsFile(DbFile);
+    const QFileInfo info(path);
+    r.fileExists = info.exists();
+    if (!r.fileExists)
+        return r;
+    QSettings s(path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError || !info.isReadable()) {
+        r.readable = false;
+        return r;
+    }
+    r.dataFolder = text(s, DataFolderKey).trimmed();
+    r.credentials.user = text(s, ServerUserKey, r.credentials.user);
+    r.credentials.password = text(s, ServerPasswordKey, r.credentials.password);
+    return r;
+}
+
+void writeDataFolderSetting(const QString &dataFolder)
+{
+    QDir().mkpath(ProgramHome::settingsFolder());
+    QSettings s(ProgramHome::settingsFile(DbFile), QSettings::IniFormat);
+    s.setValue(DataFolderKey, dataFolder);
+    s.sync();
+}
+
+LoginMemory readLoginMemory()
+{
+    LoginMemory m;
+    const QString path = ProgramHome::settingsFile(LoginFile);
+    if (!QFileInfo::exists(path))
+        return m;
+    QSettings s(path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return m;
+    const QString animsa = text(s, QStringLiteral("ACILIS/ANIMSA"));
+    if (animsa == QLatin1String("True"))
+        m.remember = true;
+    else if (animsa == QLatin1String("False"))
+        m.remember = false;
+    m.firm = text(s, QStringLiteral("ACILIS/FIRMA"));
+    m.user = text(s, QStringLiteral("ACILIS/KULLANICI"));
+    m.codedPassword = text(s, QStringLiteral("ACILIS/SIFRE"));
+    return m;
+}
+
+bool writeLoginMemory(bool remember, const QString &firm, const QString &user)
+{
+    QDir().mkpath(ProgramHome::settingsFolder());
+    QSettings s(ProgramHome::settingsFile(LoginFile), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("ACILIS"));
+    s.setValue(QStringLiteral("ANIMSA"), remember ? QStringLiteral("True") : QStringLiteral("False"));
+    s.setValue(QStringLiteral("FIRMA"), remember ? firm : QString());
+    s.setValue(QStringLiteral("KULLANICI"), remember ? user : QString());
+    s.setValue(QStringLiteral("SIFRE"), QString());
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+Publisher publisher()
+{
+    QSettings s(ProgramHome::settingsFile(ProgramFile), QSettings::IniFormat);
+    Publisher p;
+    p.name = PublisherName;
+    p.phones = text(s, QStringLiteral("YAYINCI/TELEFON"),
+                    QStringLiteral("Tel : 0 (212) 555 01 01   GSM : 0 (532) 555 01 02"));
+    p.web = text(s, QStringLiteral("YAYINCI/WEB"), QStringLiteral("https://www.velorayazilim.com.tr"));
+    p.email = text(s, QStringLiteral("YAYINCI/EMAIL"), QStringLiteral("destek@velorayazilim.com.tr"));
+    return p;
+}
+
+QString webAddress(const QString &key)
+{
+    QString fallback;
+    for (const Defaults &d : addressDefaults) {
+        if (key == QLatin1String(d.key))
+            fallback = QString::fromUtf8(d.value);
+    }
+    QSettings s(ProgramHome::settingsFile(ProgramFile), QSettings::IniFormat);
+    return text(s, QStringLiteral("ADRESLER/") + key, fallback);
+}
+
+QString DataFolder()
+{
+    return runDataFolder();
+}
+
+void setDataFolder(const QString &folder)
+{
+    runDataFolder() = folder;
+}
+
+data::Credentials ServerCredentials()
+{
+    return runCredentials();
+}
+
+void setServerCredentials(const data::Credentials &cred)
+{
+    runCredentials() = cred;
+}
+
+void ClearAlias(const QString &name)
+{
+    // The name becomes a key path: it must stay one level below Aliases.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\'))
+        return;
+#ifdef Q_OS_WIN
+    QSettings s(QStringLiteral("HKEY_CURRENT_USER\\Software\\FIBC_Software"), QSettings::NativeFormat);
+#else
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("FIBC_Software"));
+#endif
+    s.beginGroup(QStringLiteral("Aliases"));
+    const bool present = s.childGroups().contains(name) || s.childKeys().contains(name);
+    s.endGroup();
+    if (!present)
+        return;
+    s.remove(QStringLiteral("Aliases/") + name);
+    s.sync();
+}
+
+} // namespace app

@@ -1,1 +1,0 @@
-// entry points arrive with the login window

@@ -1,1 +1,0 @@
-// order windows arrive with their issues

@@ -1,0 +1,472 @@
+#include "shell/TFrm_Ana_Form.h"
+
+#include "app/core/ProgramHome.h"
+#include "app/core/Settings.h"
+#include "app/core/TFrm_DataModule_Firma.h"
+#include "common/CapsLock.h"
+#include "common/ListGrid.h"
+#include "common/Prompt.h"
+#include "common/Shell.h"
+#include "data/DataModule.h"
+#include "db/Error.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+QPointer<TFrm_Ana_Form> &mainWindow()
+{
+    static QPointer<TFrm_Ana_Form> w;
+    return w;
+}
+
+std::function<Qt::KeyboardModifiers()> &modifierQuery()
+{
+    static std::function<Qt::KeyboardModifiers()> q;
+    return q;
+}
+} // namespace
+
+TFrm_Ana_Form::TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataModule_Firma *registry, QWidget *parent)
+    : QMainWindow(parent), DataModule(dataModule), DataModuleFirma(registry)
+{
+    setObjectName(QStringLiteral("Frm_Ana_Form"));
+    setWindowTitle(QStringLiteral("Velora Yazılım - Kuryon Sürüm :1.0.1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (DataModule)
+        DataModule->setParent(this);
+    if (DataModuleFirma)
+        DataModuleFirma->setParent(this);
+
+    // Numbers are formatted by data::NumberFormat ("." thousands, ","
+    // decimals); the default locale gives Turkish month and day names and
+    // day.month.year dates.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Names and addresses are typed in capitals.
+    common::ensureCapsLockOn();
+
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(7, 7, 7, 7);
+    PageControl = new QStackedWidget(central);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    outer->addWidget(PageControl);
+    setCentralWidget(central);
+
+    tb_cagri = makePage("tb_cagri", QStringLiteral("Siparis"));
+    tb_rehber = makePage("tb_rehber", QStringLiteral("Cariler"));
+    tb_stok = makePage("tb_stok", QStringLiteral("Stoklar"));
+    tb_kasa = makePage("tb_kasa", QStringLiteral("Kasa"));
+    tb_gunluk_siparis = makePage("tb_gunluk_siparis", QStringLiteral("Gunluk_Siparis"));
+
+    buildMenus();
+    buildBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(150);
+    connect(Timer1, &QTimer::timeout, this, &TFrm_Ana_Form::onTimer);
+
+    fitWorkArea();
+}
+
+TFrm_Ana_Form::~TFrm_Ana_Form()
+{
+    if (mainWindow() == this)
+        mainWindow() = nullptr;
+}
+
+TFrm_Ana_Form *TFrm_Ana_Form::ShowMainWindow(data::TFrm_DataModule *dataModule, app::TFrm_DataModule_Firma *registry)
+{
+    auto *w = new TFrm_Ana_Form(dataModule, registry);
+    mainWindow() = w;
+    w->show();
+    return w;
+}
+
+TFrm_Ana_Form *TFrm_Ana_Form::instance()
+{
+    return mainWindow();
+}
+
+void TFrm_Ana_Form::setModifierQuery(std::function<Qt::KeyboardModifiers()> query)
+{
+    modifierQuery() = std::move(query);
+}
+
+QWidget *TFrm_Ana_Form::makePage(const char *name, const QString &caption)
+{
+    auto *page = new QWidget(PageControl);
+    page->setObjectName(QLatin1String(name));
+    page->setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl->addWidget(page);
+    return page;
+}
+
+QAction *TFrm_Ana_Form::addCommand(const QString &iconName, const QString &caption, void (TFrm_Ana_Form::*slot)())
+{
+    QAction *a = BarManager->addAction(QIcon::fromTheme(iconName), caption);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QToolButton *TFrm_Ana_Form::addMenuCommand(const QString &iconName, const QString &caption, QMenu *menu,
+                                           void (TFrm_Ana_Form::*slot)())
+{
+    // The button itself pops the menu up at the mouse; its arrow drops it down.
+    auto *a = new QAction(QIcon::fromTheme(iconName), caption, this);
+    connect(a, &QAction::triggered, this, slot);
+    auto *button = new QToolButton(BarManager);
+    button->setDefaultAction(a);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(BarManager->iconSize());
+    BarManager->addWidget(button);
+    return button;
+}
+
+void TFrm_Ana_Form::buildMenus()
+{
+    Pm_Tanimlar = new QMenu(this);
+    Pm_Tanimlar->setObjectName(QStringLiteral("Pm_Tanimlar"));
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("im-user")), QStringLiteral("Personel Tanımla"), this,
+                           &TFrm_Ana_Form::onPersonelTanimla);
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("find-location")), QStringLiteral("Bölge Tanımla"), this,
+                           &TFrm_Ana_Form::onBolgeTanimla);
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("Teslim Yeri Tanımları"), this,
+                           &TFrm_Ana_Form::onTeslimYeriTanimlari);
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("view-bank")), QStringLiteral("Ödeme Tipi Tanımla"), this,
+                           &TFrm_Ana_Form::onOdemeTipiTanimla);
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("configure")), QStringLiteral("Genel Ayarlar"), this,
+                           &TFrm_Ana_Form::onGenelAyarlar);
+    Pm_Tanimlar->addSeparator();
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("system-users")), QStringLiteral("Kullanıcı Tanımları"), this,
+                           &TFrm_Ana_Form::onKullaniciTanimlari);
+    Pm_Tanimlar->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("Şirketim"), this,
+                           &TFrm_Ana_Form::onSirketim);
+
+    Pm_Yardim = new QMenu(this);
+    Pm_Yardim->setObjectName(QStringLiteral("Pm_Yardim"));
+    Pm_Yardim->addAction(QIcon::fromTheme(QStringLiteral("internet-web-browser")),
+                         QStringLiteral("Velora Yazılım Web Sayfası"), this, &TFrm_Ana_Form::onWebSayfasi);
+    Pm_Yardim->addAction(QIcon::fromTheme(QStringLiteral("mail-send")), QStringLiteral("Velora Yazılım'a E-Mail Gönder"),
+                         this, &TFrm_Ana_Form::onEMailGonder);
+    Pm_Yardim->addAction(QIcon::fromTheme(QStringLiteral("folder-open")), QStringLiteral("Programın Çalıştığı Klasör"),
+                         this, &TFrm_Ana_Form::onProgramKlasoru);
+    Pm_Yardim->addAction(QIcon::fromTheme(QStringLiteral("help-about")), QStringLiteral("Hakkında"), this,
+                         &TFrm_Ana_Form::onHakkinda);
+
+    // Reachable only through the map button, which stays hidden.
+    Pm_Harita = new QMenu(this);
+    Pm_Harita->setObjectName(QStringLiteral("Pm_Harita"));
+    const struct {
+        const char *caption;
+        const char *key;
+    } maps[] = {
+        {"Taksi Durakları", "TAKSI"},
+        {"Türkiye Haritası", "HARITA_TURKIYE"},
+        {"Mesafe Hesaplama", "MESAFE_HESAPLAMA"},
+        {"İstanbul Şehir Rehberi", "SEHIR_REHBERI"},
+        {"Google Maps", "GOOGLE_MAPS"},
+    };
+    for (const auto &m : maps) {
+        const QString key = QLatin1String(m.key);
+        Pm_Harita->addAction(QString::fromUtf8(m.caption), this, [this, key] { openAddress(key); });
+    }
+}
+
+void TFrm_Ana_Form::buildBar()
+{
+    BarManager = new QToolBar(QStringLiteral("Komutlar"), this);
+    BarManager->setObjectName(QStringLiteral("BarManager"));
+    BarManager->setMovable(false);
+    BarManager->setFloatable(false);
+    BarManager->toggleViewAction()->setVisible(false);
+    BarManager->toggleViewAction()->setEnabled(false);
+    BarManager->setContextMenuPolicy(Qt::PreventContextMenu);
+    BarManager->setIconSize(QSize(32, 32));
+    BarManager->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, BarManager);
+
+    Btn_Siparisler = addCommand(QStringLiteral("call-start"), QStringLiteral("Siparişler (Çağrı)"),
+                                &TFrm_Ana_Form::onSiparisler);
+    Btn_Gunluk_Siparis = addCommand(QStringLiteral("view-calendar-day"), QStringLiteral("Günlük Sipariş (Ürünler)"),
+                                    &TFrm_Ana_Form::onGunlukSiparis);
+    BarManager->addSeparator();
+    Btn_Cariler = addCommand(QStringLiteral("x-office-address-book"), QStringLiteral("Cariler (Müşteriler)"),
+                             &TFrm_Ana_Form::onCariler);
+    Btn_Urunler = addCommand(QStringLiteral("package-x-generic"), QStringLiteral("Ürünler"), &TFrm_Ana_Form::onUrunler);
+    Btn_Kasa = addCommand(QStringLiteral("view-bank"), QStringLiteral("Kasa"), &TFrm_Ana_Form::onKasa);
+
+    // The map and directory commands are kept but never shown, and the
+    // separator in front of them goes with them.
+    QAction *mapSeparator = BarManager->addSeparator();
+    Btn_Harita = addCommand(QStringLiteral("map-flat"), QStringLiteral("Harita (Adres)"), &TFrm_Ana_Form::onHarita);
+    Btn_Rehber = addCommand(QStringLiteral("edit-find"), QStringLiteral("11811 Rehber"), &TFrm_Ana_Form::onRehber11811);
+    mapSeparator->setVisible(false);
+    Btn_Harita->setVisible(false);
+    Btn_Rehber->setVisible(false);
+
+    BarManager->addSeparator();
+    Btn_CallerID = addCommand(QStringLiteral("call-incoming"), QStringLiteral("Caller ID"), &TFrm_Ana_Form::onCallerID);
+    Btn_Tanimlar = addMenuCommand(QStringLiteral("configure"), QStringLiteral("Tanımlar"), Pm_Tanimlar,
+                                  &TFrm_Ana_Form::onTanimlar)
+                       ->defaultAction();
+    Btn_Yardim = addMenuCommand(QStringLiteral("help-contents"), QStringLiteral("Yardım"), Pm_Yardim,
+                                &TFrm_Ana_Form::onYardim)
+                     ->defaultAction();
+
+    // The exit command sits at the right end.
+    auto *spacer = new QWidget(BarManager);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    BarManager->addWidget(spacer);
+    BarManager->addSeparator();
+    Btn_Cikis = addCommand(QStringLiteral("application-exit"), QStringLiteral("Programdan Çıkış"),
+                           &TFrm_Ana_Form::onProgramdanCikis);
+
+    const QList<QAction *> named{Btn_Siparisler, Btn_Gunluk_Siparis, Btn_Cariler, Btn_Urunler, Btn_Kasa, Btn_Harita,
+                                 Btn_Rehber,     Btn_CallerID,       Btn_Tanimlar, Btn_Yardim,  Btn_Cikis};
+    const char *names[] = {"Btn_Siparisler", "Btn_Gunluk_Siparis", "Btn_Cariler", "Btn_Urunler",
+                           "Btn_Kasa",       "Btn_Harita",         "Btn_Rehber",  "Btn_CallerID",
+                           "Btn_Tanimlar",   "Btn_Yardim",         "Btn_Cikis"};
+    for (int i = 0; i < named.size(); ++i)
+        named[i]->setObjectName(QLatin1String(names[i]));
+}
+
+QMenu *TFrm_Ana_Form::createPopupMenu()
+{
+    // No menu for hiding the bar.
+    return nullptr;
+}
+
+void TFrm_Ana_Form::fitWorkArea()
+{
+    // The work area is the screen without panels and task bars, wherever
+    // they are docked.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setGeometry(screen->availableGeometry());
+}
+
+// --- pages and their grids -------------------------------------------------
+
+void TFrm_Ana_Form::setOrderGrids(common::ListGrid *orders, common::ListGrid *daily)
+{
+    GrdCagri = orders;
+    GrdGSiparis = daily;
+    setPageGrid(PageSiparis, orders);
+    setPageGrid(PageGunlukSiparis, daily);
+}
+
+void TFrm_Ana_Form::setPageGrid(int page, common::ListGrid *grid)
+{
+    if (page >= 0 && page < 5)
+        m_pageGrids[page] = grid;
+}
+
+common::ListGrid *TFrm_Ana_Form::pageGrid(int page) const
+{
+    return page >= 0 && page < 5 ? m_pageGrids[page].data() : nullptr;
+}
+
+void TFrm_Ana_Form::showPage(int page)
+{
+    PageControl->setCurrentIndex(page);
+    if (common::ListGrid *grid = pageGrid(page))
+        grid->clearFilter();
+}
+
+void TFrm_Ana_Form::onSiparisler()
+{
+    showPage(PageSiparis);
+}
+
+void TFrm_Ana_Form::onGunlukSiparis()
+{
+    showPage(PageGunlukSiparis);
+}
+
+void TFrm_Ana_Form::onCariler()
+{
+    showPage(PageCariler);
+}
+
+void TFrm_Ana_Form::onUrunler()
+{
+    showPage(PageStoklar);
+}
+
+void TFrm_Ana_Form::onKasa()
+{
+    showPage(PageKasa);
+}
+
+void TFrm_Ana_Form::onHarita()
+{
+    Pm_Harita->popup(QCursor::pos());
+}
+
+void TFrm_Ana_Form::onRehber11811()
+{
+    openAddress(QStringLiteral("REHBER_11811"));
+}
+
+void TFrm_Ana_Form::onCallerID()
+{
+    // The device-connection window arrives with the caller-ID intake.
+}
+
+void TFrm_Ana_Form::onTanimlar()
+{
+    Pm_Tanimlar->popup(QCursor::pos());
+}
+
+void TFrm_Ana_Form::onYardim()
+{
+    Pm_Yardim->popup(QCursor::pos());
+}
+
+void TFrm_Ana_Form::onProgramdanCikis()
+{
+    if (!common::Prompt::instance().confirm(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"),
+                                            QStringLiteral("Uyarı"), common::Prompt::Icon::Information))
+        return;
+    if (DataModule)
+        DataModule->disconnect();
+    close();
+}
+
+// The definition windows are filled in by their own work items.
+void TFrm_Ana_Form::onPersonelTanimla() {}
+void TFrm_Ana_Form::onBolgeTanimla() {}
+void TFrm_Ana_Form::onTeslimYeriTanimlari() {}
+void TFrm_Ana_Form::onOdemeTipiTanimla() {}
+void TFrm_Ana_Form::onGenelAyarlar() {}
+void TFrm_Ana_Form::onKullaniciTanimlari() {}
+void TFrm_Ana_Form::onSirketim() {}
+
+void TFrm_Ana_Form::onWebSayfasi()
+{
+    common::Shell::instance().openUrl(QUrl(app::publisher().web));
+}
+
+void TFrm_Ana_Form::onEMailGonder()
+{
+    common::Shell::instance().openMail(app::publisher().email, app::MailSubject);
+}
+
+void TFrm_Ana_Form::onProgramKlasoru()
+{
+    const QString folder = QDir::toNativeSeparators(app::ProgramHome::home() + u'/');
+    common::Prompt::instance().info(this, QStringLiteral("Programın Çalıştığı Klasör :\r\n") + folder,
+                                    QStringLiteral("Bilgi"));
+    common::Shell::instance().openFolder(app::ProgramHome::home());
+}
+
+void TFrm_Ana_Form::onHakkinda()
+{
+    const app::Publisher p = app::publisher();
+    common::Prompt::instance().info(this,
+                                    app::ProgramName + QStringLiteral("\r\nSürüm ") + app::ProgramVersion
+                                        + QStringLiteral("\r\n\r\n") + p.name + QStringLiteral("\r\n") + p.phones
+                                        + QStringLiteral("\r\n") + p.web + QStringLiteral("\r\n") + p.email,
+                                    QStringLiteral("Hakkında"));
+}
+
+void TFrm_Ana_Form::openAddress(const QString &key)
+{
+    common::Shell::instance().openUrl(QUrl(app::webAddress(key)));
+}
+
+void TFrm_Ana_Form::onTimer()
+{
+    // Polls the caller-ID device; filled in with the caller-ID intake.
+}
+
+// --- show and close ----------------------------------------------------------
+
+bool TFrm_Ana_Form::shiftHeld() const
+{
+    const Qt::KeyboardModifiers mods = modifierQuery() ? modifierQuery()() : QGuiApplication::queryKeyboardModifiers();
+    return mods.testFlag(Qt::ShiftModifier);
+}
+
+QString TFrm_Ana_Form::orderGridLayoutFile()
+{
+    return app::ProgramHome::settingsFile(QStringLiteral("GrdCagri"));
+}
+
+QString TFrm_Ana_Form::dailyGridLayoutFile()
+{
+    return app::ProgramHome::settingsFile(QStringLiteral("GrdGSiparis"));
+}
+
+void TFrm_Ana_Form::restoreLayouts()
+{
+    if (GrdCagri && !shiftHeld())
+        GrdCagri->restoreLayout(orderGridLayoutFile());
+    if (GrdGSiparis && !shiftHeld())
+        GrdGSiparis->restoreLayout(dailyGridLayoutFile());
+}
+
+void TFrm_Ana_Form::storeLayouts()
+{
+    QDir().mkpath(app::ProgramHome::settingsFolder());
+    if (GrdCagri && !shiftHeld())
+        GrdCagri->storeLayout(orderGridLayoutFile());
+    if (GrdGSiparis && !shiftHeld())
+        GrdGSiparis->storeLayout(dailyGridLayoutFile());
+}
+
+void TFrm_Ana_Form::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    PageControl->setCurrentIndex(PageSiparis);
+    if (DataModule) {
+        try {
+            DataModule->activate();
+        } catch (const db::Error &e) {
+            common::Prompt::instance().error(this, e.message());
+        }
+    }
+    Timer1->start();
+    restoreLayouts();
+}
+
+void TFrm_Ana_Form::closeEvent(QCloseEvent *event)
+{
+    // A filter typed today is not carried into the next run.
+    if (GrdCagri)
+        GrdCagri->clearFilter();
+    if (GrdGSiparis)
+        GrdGSiparis->clearFilter();
+    storeLayouts();
+    if (DataModule) {
+        DataModule->Tbl_Cari_Liste->close();
+        DataModule->Tbl_Cari_Grup_Liste->close();
+    }
+    Timer1->stop();
+    event->accept();
+}
+
+} // namespace shell

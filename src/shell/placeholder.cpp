@@ -1,1 +1,0 @@
-// main window arrives with its issue
