@@ -258,11 +258,14 @@ QMenu *TFrm_Ana_Form::createPopupMenu()
 void TFrm_Ana_Form::fitWorkArea()
 {
     // The work area is the screen without panels and task bars, wherever
-    // they are docked.
+    // they are docked. The window with its frame fills it; the frame is
+    // known only once the window is on screen, so this runs again then.
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    setGeometry(screen->availableGeometry());
+    const QRect g = geometry(), f = frameGeometry();
+    const QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    setGeometry(screen->availableGeometry().marginsRemoved(frame));
 }
 
 // --- pages and their grids -------------------------------------------------
@@ -441,6 +444,12 @@ void TFrm_Ana_Form::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    fitWorkArea();
+    // A window manager adds its frame a little later.
+    QTimer::singleShot(100, this, [this] {
+        if (frameGeometry() != QGuiApplication::primaryScreen()->availableGeometry())
+            fitWorkArea();
+    });
     PageControl->setCurrentIndex(PageSiparis);
     if (DataModule) {
         try {

@@ -62,6 +62,9 @@ public:
     // Shows a page and clears the filter of its grid.
     void showPage(int page);
 
+    // No pop-up for hiding the bar.
+    QMenu *createPopupMenu() override;
+
     // The layout files of the two order grids.
     static QString orderGridLayoutFile();
     static QString dailyGridLayoutFile();
@@ -98,7 +101,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    QMenu *createPopupMenu() override;
 
 private:
     QWidget *makePage(const char *name, const QString &caption);
