@@ -145,7 +145,7 @@ void TFrm_Giris::buildUi()
     addRow(0, QStringLiteral("Firma Kodu :"), cxComboBox1);
     addRow(1, QStringLiteral("Kullanıcı Adı:"), cxTextEdit1);
     addRow(2, QStringLiteral("Şifre           :"), cxTextEdit2);
-    gl->addWidget(cb1, 3, 0, 1, 2, Qt::AlignLeft);
+    gl->addWidget(cb1, 3, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
 
     cxButton1 = new QPushButton(QStringLiteral("&Tamam"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
@@ -243,8 +243,10 @@ void TFrm_Giris::loadOnShow()
         password = DecodeText(memory.codedPassword);
     cxTextEdit2->setText(password);
 
+    // Enter then logs in at once; a password the keychain could not give
+    // back is typed first.
     if (cb1->isChecked())
-        cxButton1->setFocus();
+        (password.isEmpty() ? static_cast<QWidget *>(cxTextEdit2) : cxButton1)->setFocus();
 }
 
 void TFrm_Giris::onTamam()

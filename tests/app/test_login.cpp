@@ -433,7 +433,7 @@ void TestLogin::rememberWithoutKeychain()
     auto w2 = showLogin();
     QCOMPARE(w2->cxTextEdit1->text(), UserAli);
     QCOMPARE(w2->cxTextEdit2->text(), QString());
-    QCOMPARE(w2->focusWidget(), w2->cxButton1);
+    QCOMPARE(w2->focusWidget(), w2->cxTextEdit2);
 }
 
 void TestLogin::uncheckedBoxClearsKeysAndLegacyPassword()
