@@ -50,6 +50,7 @@ private slots:
     void settingsFilesReadBack();
     void programHomeFromArguments();
     void clearAliasRemovesOnlyOurKeys();
+    void registryModuleDatasets();
 
     void rightLoginOpensChosenFirm();
     void keyboardTable();
@@ -240,6 +241,31 @@ void TestLogin::clearAliasRemovesOnlyOurKeys()
     QCOMPARE(s.childGroups(), QStringList{QStringLiteral("Baska_Program")});
     s.endGroup();
     s.remove(QStringLiteral("Aliases"));
+}
+
+void TestLogin::registryModuleDatasets()
+{
+    app::TFrm_DataModule_Firma m;
+    m.connectTo(data::paramsFor(data::registryPath(m_folder), m_cred));
+    QCOMPARE(m.Tbl_Firmalar->selectSql(), QStringLiteral("SELECT * FROM FIRMA_TANIM"));
+    QCOMPARE(m.Tbl_Kullanicilar->selectSql(), QStringLiteral("select * from kullanici"));
+    QVERIFY(m.Tbl_Firmalar->isReadOnly());
+    QVERIFY(m.Tbl_Kullanicilar->isReadOnly());
+    QCOMPARE(m.Ds_Firmalar->dataset(), m.Tbl_Firmalar);
+
+    // The users window edits through Tbl_Kullanici: a new row takes its key
+    // from the generator shared with the firms and is read back after post.
+    const qint64 last = scalar(QStringLiteral("SELECT MAX(ID) FROM FIRMA_TANIM")).toLongLong();
+    m.Tbl_Kullanici->open();
+    m.Tbl_Kullanici->insert();
+    QVERIFY(m.Tbl_Kullanici->value(QStringLiteral("ID")).toLongLong() > last);
+    m.Tbl_Kullanici->setValue(QStringLiteral("KULLANICI_ADI"), QStringLiteral("GEÇİCİ"));
+    m.Tbl_Kullanici->post();
+    QCOMPARE(m.Tbl_Kullanici->value(QStringLiteral("KULLANICI_ADI")).toString(), QStringLiteral("GEÇİCİ"));
+    m.IBTransaction.rollback();
+    m.disconnect();
+    QVERIFY(!m.isConnected());
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM KULLANICI WHERE KULLANICI_ADI = 'GEÇİCİ'")).toInt(), 0);
 }
 
 // --- login -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/core/ProgramHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -80,9 +81,12 @@ DbSettings readDbSettings()
 void writeDataFolderSetting(const QString &dataFolder)
 {
     QDir().mkpath(ProgramHome::settingsFolder());
-    QSettings s(ProgramHome::settingsFile(DbFile), QSettings::IniFormat);
+    const QString path = ProgramHome::settingsFile(DbFile);
+    QSettings s(path, QSettings::IniFormat);
     s.setValue(DataFolderKey, dataFolder);
     s.sync();
+    // The file may also hold the database server's password.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 LoginMemory readLoginMemory()
