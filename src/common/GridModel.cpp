@@ -1,0 +1,960 @@
+#include "common/GridModel.h"
+
+#include "common/GridIcons.h"
+#include "db/Dataset.h"
+#include "db/Decimal.h"
+#include "db/SqlText.h"
+
+#include <QBrush>
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTime>
+#include <algorithm>
+#include <climits>
+
+namespace common {
+
+namespace {
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isDecimal(const QVariant &v)
+{
+    return v.typeId() == qMetaTypeId<db::Decimal>();
+}
+
+std::optional<db::Decimal> toDecimal(const QVariant &v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (isDecimal(v))
+        return v.value<db::Decimal>();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return db::Decimal::fromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return db::Decimal::fromDouble(v.toDouble(), 6);
+    default:
+        return db::Decimal::parse(v.toString());
+    }
+}
+
+// Group order: empty values first, numbers by value, dates and times in
+// time order, texts alphabetically with Turkish letters folded.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = isNull(a), bn = isNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isDecimal(a) || isDecimal(b)) {
+        const auto x = toDecimal(a), y = toDecimal(b);
+        if (x && y)
+            return *x < *y ? -1 : (*y < *x ? 1 : 0);
+    }
+    switch (a.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: {
+        const QPartialOrdering o = QVariant::compare(a, b);
+        return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+    }
+    default: {
+        const int c = QString::compare(db::foldTurkish(a.toString()), db::foldTurkish(b.toString()));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    }
+}
+
+bool isTrue(const QVariant &v)
+{
+    if (isNull(v))
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString s = v.toString().trimmed();
+    return s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1");
+}
+
+bool isFalse(const QVariant &v)
+{
+    if (isNull(v))
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return !v.toBool();
+    const QString s = v.toString().trimmed();
+    return s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0");
+}
+
+bool isNumeric(GridColumn::Kind k)
+{
+    return k == GridColumn::Kind::Money || k == GridColumn::Kind::Quantity || k == GridColumn::Kind::Integer
+        || k == GridColumn::Kind::RowNumber;
+}
+
+constexpr quintptr kRoot = 0;
+} // namespace
+
+GridModel::GridModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+GridModel::~GridModel() = default;
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    resolveFields();
+    rebuild();
+    endResetModel();
+}
+
+int GridModel::columnOf(const QString &key) const
+{
+    const QString k = key.toUpper();
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].key().toUpper() == k)
+            return i;
+    return -1;
+}
+
+void GridModel::setDataset(db::Dataset *ds)
+{
+    beginResetModel();
+    for (auto &c : m_conns)
+        disconnect(c);
+    m_conns.clear();
+    m_ds = ds;
+    connectDataset();
+    if (m_ds && m_ds->isActive() && needsAllRows()) {
+        m_quiet = true;
+        fetchAllRows();
+        m_quiet = false;
+    }
+    resolveFields();
+    rebuild();
+    endResetModel();
+    emit rebuilt();
+}
+
+void GridModel::connectDataset()
+{
+    if (!m_ds)
+        return;
+    m_conns << connect(m_ds, &db::Dataset::aboutToReset, this, &GridModel::onAboutToReset);
+    m_conns << connect(m_ds, &db::Dataset::reset, this, &GridModel::onReset);
+    m_conns << connect(m_ds, &db::Dataset::rowsAboutToBeAppended, this, &GridModel::onAboutToAppend);
+    m_conns << connect(m_ds, &db::Dataset::rowsAppended, this, &GridModel::onAppended);
+    m_conns << connect(m_ds, &db::Dataset::rowsAboutToBeRemoved, this, &GridModel::onAboutToRemove);
+    m_conns << connect(m_ds, &db::Dataset::rowsRemoved, this, &GridModel::onRemoved);
+    m_conns << connect(m_ds, &db::Dataset::rowChanged, this, &GridModel::onRowChanged);
+}
+
+void GridModel::setFormats(const data::NumberFormat &money, const data::NumberFormat &quantity)
+{
+    if (money == m_money && quantity == m_quantity)
+        return;
+    m_money = money;
+    m_quantity = quantity;
+    markFooterDirty();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void GridModel::setRowColor(RowColor fn)
+{
+    m_rowColor = std::move(fn);
+}
+
+void GridModel::setGrouping(const QList<int> &columns)
+{
+    QList<int> clean;
+    for (int c : columns)
+        if (c >= 0 && c < m_columns.size() && !clean.contains(c) && !m_columns[c].field.isEmpty())
+            clean << c;
+    if (clean == m_grouping)
+        return;
+    beginResetModel();
+    m_grouping = clean;
+    if (needsAllRows()) {
+        m_quiet = true;
+        fetchAllRows();
+        m_quiet = false;
+    }
+    rebuild();
+    endResetModel();
+    emit rebuilt();
+}
+
+bool GridModel::hasFooter() const
+{
+    return std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn &c) { return c.footer != GridColumn::Summary::None; });
+}
+
+void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].footer == summary)
+        return;
+    const bool before = needsAllRows();
+    m_columns[column].footer = summary;
+    if (!before && needsAllRows() && m_ds && m_ds->canFetchMore()) {
+        beginResetModel();
+        m_quiet = true;
+        fetchAllRows();
+        m_quiet = false;
+        rebuild();
+        endResetModel();
+        emit rebuilt();
+    }
+    markFooterDirty();
+}
+
+bool GridModel::needsAllRows() const
+{
+    return isGrouped() || hasFooter();
+}
+
+void GridModel::resolveFields()
+{
+    m_fieldIndex.fill(-1, m_columns.size());
+    if (!m_ds || !m_ds->isActive())
+        return;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!m_columns[i].field.isEmpty())
+            m_fieldIndex[i] = m_ds->fieldIndex(m_columns[i].field);
+}
+
+// --- dataset signals
+
+void GridModel::beginRebuild()
+{
+    if (!m_resetOpen) {
+        m_resetOpen = true;
+        beginResetModel();
+    }
+}
+
+void GridModel::endRebuild()
+{
+    resolveFields();
+    rebuild();
+    if (m_resetOpen) {
+        m_resetOpen = false;
+        endResetModel();
+    } else {
+        beginResetModel();
+        endResetModel();
+    }
+    emit rebuilt();
+}
+
+void GridModel::onAboutToReset()
+{
+    if (m_quiet)
+        return;
+    beginRebuild();
+}
+
+void GridModel::onReset()
+{
+    if (m_quiet)
+        return;
+    if (m_ds && m_ds->isActive() && needsAllRows()) {
+        m_quiet = true;
+        fetchAllRows();
+        m_quiet = false;
+    }
+    endRebuild();
+}
+
+void GridModel::onAboutToAppend(int first, int last)
+{
+    if (m_quiet)
+        return;
+    if (isGrouped())
+        beginRebuild();
+    else
+        beginInsertRows({}, first, last);
+}
+
+void GridModel::onAppended()
+{
+    if (m_quiet)
+        return;
+    if (isGrouped()) {
+        endRebuild();
+        return;
+    }
+    endInsertRows();
+    markFooterDirty();
+}
+
+void GridModel::onAboutToRemove(int first, int last)
+{
+    if (m_quiet)
+        return;
+    if (isGrouped())
+        beginRebuild();
+    else
+        beginRemoveRows({}, first, last);
+}
+
+void GridModel::onRemoved()
+{
+    if (m_quiet)
+        return;
+    if (isGrouped()) {
+        endRebuild();
+        return;
+    }
+    endRemoveRows();
+    markFooterDirty();
+}
+
+void GridModel::onRowChanged(int row)
+{
+    if (m_quiet)
+        return;
+    if (isGrouped()) {
+        // The value may move the row to another group.
+        beginRebuild();
+        endRebuild();
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    markFooterDirty();
+}
+
+void GridModel::markFooterDirty()
+{
+    m_footerDirty = true;
+    emit footerChanged();
+}
+
+// --- fetching
+
+void GridModel::fetchUpTo(int rows)
+{
+    if (!m_ds || !m_ds->canFetchMore())
+        return;
+    const int need = rows - m_ds->rowCount();
+    if (need <= 0)
+        return;
+    // One statement for the whole stretch instead of a page after page.
+    const int page = m_ds->pageSize();
+    m_ds->setPageSize(std::max(need, page));
+    try {
+        m_ds->fetchMore();
+    } catch (...) {
+        m_ds->setPageSize(page);
+        throw;
+    }
+    m_ds->setPageSize(page);
+}
+
+void GridModel::fetchAllRows()
+{
+    if (!m_ds || !m_ds->canFetchMore())
+        return;
+    // Big enough for any list, small enough that the window's end cannot overflow.
+    fetchUpTo(INT_MAX / 2);
+}
+
+// --- grouping
+
+void GridModel::rebuild()
+{
+    m_nodes.clear();
+    m_top.clear();
+    m_parentOf.clear();
+    m_rowInParent.clear();
+    m_numberOf.clear();
+    m_footerDirty = true;
+    if (!isGrouped() || !m_ds || !m_ds->isActive())
+        return;
+    const int n = m_ds->rowCount();
+    QVector<int> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = i;
+    // Read each grouping value once; sorting then compares plain values.
+    QVector<QVector<QVariant>> keys(m_grouping.size());
+    for (int l = 0; l < m_grouping.size(); ++l) {
+        const int fi = m_fieldIndex.value(m_grouping[l], -1);
+        keys[l].resize(n);
+        for (int r = 0; r < n; ++r)
+            keys[l][r] = fi >= 0 ? m_ds->value(r, fi) : QVariant();
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (int l = 0; l < keys.size(); ++l) {
+            const int c = compareValues(keys[l][a], keys[l][b]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    m_parentOf.fill(-1, n);
+    m_rowInParent.fill(0, n);
+    m_numberOf.fill(0, n);
+    m_nodes.reserve(n / 4 + 8);
+    QVector<Child> top;
+    std::function<void(int, int, int, int, QVector<Child> &)> build = [&](int begin, int end, int level, int parentNode, QVector<Child> &out) {
+        int i = begin;
+        while (i < end) {
+            int j = i + 1;
+            while (j < end && compareValues(keys[level][rows[i]], keys[level][rows[j]]) == 0)
+                ++j;
+            const int node = static_cast<int>(m_nodes.size());
+            Node nd;
+            nd.parent = parentNode;
+            nd.rowInParent = static_cast<int>(out.size());
+            nd.level = level;
+            nd.value = keys[level][rows[i]];
+            m_nodes.append(nd);
+            out.append({RowKind::Group, node});
+            QVector<Child> kids;
+            if (level + 1 < keys.size()) {
+                build(i, j, level + 1, node, kids);
+            } else {
+                kids.reserve(j - i);
+                for (int k = i; k < j; ++k) {
+                    m_parentOf[rows[k]] = node;
+                    m_rowInParent[rows[k]] = static_cast<int>(kids.size());
+                    kids.append({RowKind::Data, rows[k]});
+                }
+            }
+            m_nodes[node].children = std::move(kids);
+            i = j;
+        }
+    };
+    build(0, n, 0, -1, top);
+    m_top = std::move(top);
+
+    // Sums per group and footers where a column asks for them.
+    const bool anySum = std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn &c) {
+        return c.groupSummary != GridColumn::Summary::None;
+    });
+    for (int node = static_cast<int>(m_nodes.size()) - 1; node >= 0; --node) {
+        Node &nd = m_nodes[node];
+        nd.sums.resize(m_columns.size());
+        if (!anySum)
+            continue;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const GridColumn::Summary s = m_columns[c].groupSummary;
+            if (s == GridColumn::Summary::None)
+                continue;
+            qint64 count = 0;
+            db::Decimal sum;
+            const int fi = m_fieldIndex.value(c, -1);
+            for (const Child &ch : nd.children) {
+                if (ch.kind == RowKind::Data) {
+                    ++count;
+                    if (s == GridColumn::Summary::Sum && fi >= 0)
+                        if (auto d = toDecimal(m_ds->value(ch.ref, fi)))
+                            sum = sum + *d;
+                } else if (ch.kind == RowKind::Group) {
+                    const QVariant sub = m_nodes[ch.ref].sums.value(c);
+                    if (s == GridColumn::Summary::Count)
+                        count += sub.toLongLong();
+                    else if (auto d = toDecimal(sub))
+                        sum = sum + *d;
+                }
+            }
+            nd.sums[c] = s == GridColumn::Summary::Count ? QVariant(count) : QVariant::fromValue(sum);
+        }
+        nd.children.append({RowKind::GroupFooter, node});
+    }
+
+    // Numbers follow the order shown.
+    int number = 0;
+    std::function<void(const QVector<Child> &)> numberRows = [&](const QVector<Child> &kids) {
+        for (const Child &ch : kids) {
+            if (ch.kind == RowKind::Data)
+                m_numberOf[ch.ref] = ++number;
+            else if (ch.kind == RowKind::Group)
+                numberRows(m_nodes[ch.ref].children);
+        }
+    };
+    numberRows(m_top);
+}
+
+QVariant GridModel::groupSum(int node, int column) const
+{
+    if (node < 0 || node >= m_nodes.size())
+        return {};
+    return m_nodes[node].sums.value(column);
+}
+
+QVariant GridModel::groupSummaryValue(const QModelIndex &index, int column) const
+{
+    const Child *c = childAt(index);
+    if (!c || c->kind == RowKind::Data)
+        return {};
+    return groupSum(c->ref, column);
+}
+
+// --- index plumbing: a child's internal id names its parent node (+1).
+
+const GridModel::Child *GridModel::childAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isGrouped())
+        return nullptr;
+    const int parentNode = static_cast<int>(index.internalId()) - 1;
+    const QVector<Child> &kids = childrenOf(parentNode);
+    if (index.row() < 0 || index.row() >= kids.size())
+        return nullptr;
+    return &kids[index.row()];
+}
+
+QModelIndex GridModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= m_columns.size())
+        return {};
+    if (!isGrouped()) {
+        if (parent.isValid() || row >= rowCount())
+            return {};
+        return createIndex(row, column, kRoot);
+    }
+    int parentNode = -1;
+    if (parent.isValid()) {
+        const Child *c = childAt(parent);
+        if (!c || c->kind != RowKind::Group)
+            return {};
+        parentNode = c->ref;
+    }
+    if (row >= childrenOf(parentNode).size())
+        return {};
+    return createIndex(row, column, quintptr(parentNode + 1));
+}
+
+QModelIndex GridModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || !isGrouped())
+        return {};
+    const int parentNode = static_cast<int>(child.internalId()) - 1;
+    if (parentNode < 0 || parentNode >= m_nodes.size())
+        return {};
+    const Node &p = m_nodes[parentNode];
+    return createIndex(p.rowInParent, 0, quintptr(p.parent + 1));
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    if (!isGrouped()) {
+        if (parent.isValid() || !m_ds || !m_ds->isActive())
+            return 0;
+        return m_ds->rowCount();
+    }
+    if (!parent.isValid())
+        return static_cast<int>(m_top.size());
+    if (parent.column() != 0)
+        return 0;
+    const Child *c = childAt(parent);
+    return (c && c->kind == RowKind::Group) ? static_cast<int>(m_nodes[c->ref].children.size()) : 0;
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    Q_UNUSED(parent);
+    return static_cast<int>(m_columns.size());
+}
+
+bool GridModel::hasChildren(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return rowCount() > 0;
+    const Child *c = childAt(parent);
+    return c && c->kind == RowKind::Group;
+}
+
+GridModel::RowKind GridModel::rowKind(const QModelIndex &index) const
+{
+    const Child *c = childAt(index);
+    return c ? c->kind : RowKind::Data;
+}
+
+int GridModel::datasetRow(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return -1;
+    if (!isGrouped())
+        return index.row();
+    const Child *c = childAt(index);
+    return (c && c->kind == RowKind::Data) ? c->ref : -1;
+}
+
+QModelIndex GridModel::indexOfDatasetRow(int row, int column) const
+{
+    if (!m_ds || row < 0 || row >= m_ds->rowCount())
+        return {};
+    if (!isGrouped())
+        return index(row, column);
+    if (row >= m_parentOf.size())
+        return {};
+    return createIndex(m_rowInParent[row], column, quintptr(m_parentOf[row] + 1));
+}
+
+int GridModel::groupLevel(const QModelIndex &index) const
+{
+    const Child *c = childAt(index);
+    if (!c)
+        return 0;
+    switch (c->kind) {
+    case RowKind::Group:
+    case RowKind::GroupFooter:
+        return m_nodes[c->ref].level;
+    case RowKind::Data:
+        return static_cast<int>(m_grouping.size());
+    }
+    return 0;
+}
+
+QString GridModel::groupCaption(const QModelIndex &index) const
+{
+    const Child *c = childAt(index);
+    if (!c || c->kind != RowKind::Group)
+        return {};
+    const Node &n = m_nodes[c->ref];
+    const int col = m_grouping.value(n.level, -1);
+    if (col < 0)
+        return {};
+    return m_columns[col].caption + QStringLiteral(" : ") + formatValue(col, n.value);
+}
+
+QString GridModel::groupPath(const QModelIndex &index) const
+{
+    const Child *c = childAt(index);
+    if (!c || c->kind != RowKind::Group)
+        return {};
+    QStringList parts;
+    for (int node = c->ref; node >= 0; node = m_nodes[node].parent)
+        parts.prepend(m_nodes[node].value.toString());
+    return parts.join(QChar(0x1f));
+}
+
+int GridModel::rowNumber(const QModelIndex &index) const
+{
+    const int r = datasetRow(index);
+    if (r < 0)
+        return 0;
+    if (!isGrouped())
+        return r + 1;
+    return m_numberOf.value(r, 0);
+}
+
+void GridModel::forEachRow(const std::function<void(const QModelIndex &)> &fn) const
+{
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        const int n = rowCount(parent);
+        for (int r = 0; r < n; ++r) {
+            const QModelIndex i = index(r, 0, parent);
+            fn(i);
+            if (hasChildren(i))
+                walk(i);
+        }
+    };
+    walk({});
+}
+
+// --- values and texts
+
+QVariant GridModel::rawValue(int datasetRow, int column) const
+{
+    if (!m_ds || column < 0 || column >= m_columns.size())
+        return {};
+    const int fi = m_fieldIndex.value(column, -1);
+    return fi >= 0 ? m_ds->value(datasetRow, fi) : QVariant();
+}
+
+QString GridModel::formatValue(int column, const QVariant &v) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    const GridColumn &col = m_columns[column];
+    if (isNull(v))
+        return {};
+    switch (col.kind) {
+    case GridColumn::Kind::Text: {
+        QString s = v.toString();
+        if (s.contains(u'\n') || s.contains(u'\r')) {
+            s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            s.replace(u'\n', u' ');
+            s.replace(u'\r', u' ');
+        }
+        return s;
+    }
+    case GridColumn::Kind::Date:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case GridColumn::Kind::Time:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().time().toString(QStringLiteral("HH:mm"));
+        return v.toTime().toString(QStringLiteral("HH:mm"));
+    case GridColumn::Kind::Money:
+    case GridColumn::Kind::Quantity: {
+        const data::NumberFormat &f = col.kind == GridColumn::Kind::Money ? m_money : m_quantity;
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return f.format(v.toDouble());
+        if (auto d = toDecimal(v))
+            return f.format(*d);
+        return v.toString();
+    }
+    case GridColumn::Kind::Integer:
+    case GridColumn::Kind::RowNumber:
+        if (isDecimal(v))
+            return v.value<db::Decimal>().toString();
+        return v.toString();
+    case GridColumn::Kind::Map:
+        for (const GridColumn::MapEntry &e : col.map)
+            if (compareValues(e.value, v) == 0)
+                return e.label;
+        return v.toString();
+    case GridColumn::Kind::Flag:
+        if (isTrue(v))
+            return QStringLiteral("Evet");
+        if (isFalse(v))
+            return QStringLiteral("Hayır");
+        return {};
+    case GridColumn::Kind::Check:
+        return isTrue(v) ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    case GridColumn::Kind::Notes:
+        return v.toString();
+    }
+    return v.toString();
+}
+
+QString GridModel::displayText(int datasetRow, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    const GridColumn &col = m_columns[column];
+    if (col.kind == GridColumn::Kind::RowNumber) {
+        const int n = rowNumber(indexOfDatasetRow(datasetRow));
+        return n > 0 ? QString::number(n) : QString();
+    }
+    if (col.kind == GridColumn::Kind::Check || col.kind == GridColumn::Kind::Notes)
+        return {}; // drawn as a box or a marker
+    return formatValue(column, rawValue(datasetRow, column));
+}
+
+QVariant GridModel::cellData(int row, int column, int role) const
+{
+    const GridColumn &col = m_columns[column];
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(row, column);
+    case Qt::EditRole:
+        return rawValue(row, column);
+    case Qt::DecorationRole: {
+        if (col.decoration) {
+            const QIcon icon = col.decoration(*m_ds, row);
+            if (!icon.isNull())
+                return icon;
+        }
+        switch (col.kind) {
+        case GridColumn::Kind::Map: {
+            const QVariant v = rawValue(row, column);
+            if (isNull(v))
+                return {};
+            for (const GridColumn::MapEntry &e : col.map)
+                if (compareValues(e.value, v) == 0)
+                    return e.icon.isNull() ? QVariant() : QVariant(e.icon);
+            return {};
+        }
+        case GridColumn::Kind::Flag:
+            return isTrue(rawValue(row, column)) ? QVariant(GridIcons::tick()) : QVariant();
+        case GridColumn::Kind::Notes:
+            return rawValue(row, column).toString().trimmed().isEmpty() ? QVariant() : QVariant(GridIcons::note());
+        default:
+            return {};
+        }
+    }
+    case Qt::CheckStateRole:
+        if (col.kind == GridColumn::Kind::Check)
+            return isTrue(rawValue(row, column)) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (isNumeric(col.kind))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (col.kind == GridColumn::Kind::Check || col.kind == GridColumn::Kind::Notes)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (m_rowColor) {
+            const QColor c = m_rowColor(*m_ds, row);
+            if (c.isValid())
+                return QBrush(c);
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (col.kind == GridColumn::Kind::Notes || col.kind == GridColumn::Kind::Text) {
+            const QString s = rawValue(row, column).toString();
+            if (col.kind == GridColumn::Kind::Notes || s.contains(u'\n'))
+                return s.isEmpty() ? QVariant() : QVariant(s);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_ds || index.column() >= m_columns.size())
+        return {};
+    if (!isGrouped()) {
+        if (role == RowKindRole)
+            return int(RowKind::Data);
+        if (role == DatasetRowRole)
+            return index.row();
+        if (role == GroupLevelRole)
+            return 0;
+        return cellData(index.row(), index.column(), role);
+    }
+    const Child *c = childAt(index);
+    if (!c)
+        return {};
+    if (role == RowKindRole)
+        return int(c->kind);
+    if (role == DatasetRowRole)
+        return c->kind == RowKind::Data ? c->ref : -1;
+    if (role == GroupLevelRole)
+        return groupLevel(index);
+    switch (c->kind) {
+    case RowKind::Data:
+        return cellData(c->ref, index.column(), role);
+    case RowKind::Group:
+        if (role == GroupCaptionRole || (role == Qt::DisplayRole && index.column() == 0))
+            return groupCaption(index);
+        return {};
+    case RowKind::GroupFooter: {
+        const GridColumn &col = m_columns[index.column()];
+        switch (role) {
+        case Qt::DisplayRole: {
+            const QVariant v = groupSum(c->ref, index.column());
+            if (isNull(v))
+                return {};
+            if (col.groupSummary == GridColumn::Summary::Count)
+                return QString::number(v.toLongLong());
+            return formatValue(index.column(), v);
+        }
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::FontRole: {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        case Qt::BackgroundRole:
+            return QGuiApplication::palette().brush(QPalette::Button);
+        default:
+            return {};
+        }
+    }
+    }
+    return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isGrouped() && !hasChildren(index))
+        f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
+bool GridModel::canFetchMore(const QModelIndex &) const
+{
+    // Tree views fetch once more on every layout, whatever is on screen;
+    // the grid asks for rows itself when its rows run out (fetchMoreRows).
+    return false;
+}
+
+void GridModel::fetchMore(const QModelIndex &) {}
+
+bool GridModel::canFetchMoreRows() const
+{
+    return !isGrouped() && !m_quiet && m_ds && m_ds->isActive() && m_ds->canFetchMore();
+}
+
+void GridModel::fetchMoreRows()
+{
+    if (canFetchMoreRows())
+        m_ds->fetchMore();
+}
+
+// --- footer
+
+QVariant GridModel::footerValue(int column) const
+{
+    if (column < 0 || column >= m_columns.size() || !m_ds)
+        return {};
+    if (m_footerDirty) {
+        m_footer = QVector<QVariant>(m_columns.size());
+        const int n = m_ds->isActive() ? m_ds->rowCount() : 0;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            switch (m_columns[c].footer) {
+            case GridColumn::Summary::None:
+                break;
+            case GridColumn::Summary::Count:
+                m_footer[c] = qint64(n);
+                break;
+            case GridColumn::Summary::Sum: {
+                db::Decimal sum;
+                const int fi = m_fieldIndex.value(c, -1);
+                if (fi >= 0)
+                    for (int r = 0; r < n; ++r)
+                        if (auto d = toDecimal(m_ds->value(r, fi)))
+                            sum = sum + *d;
+                m_footer[c] = QVariant::fromValue(sum);
+                break;
+            }
+            }
+        }
+        m_footerDirty = false;
+    }
+    return m_footer.value(column);
+}
+
+QString GridModel::footerText(int column) const
+{
+    const QVariant v = footerValue(column);
+    if (isNull(v))
+        return {};
+    if (m_columns[column].footer == GridColumn::Summary::Count)
+        return QString::number(v.toLongLong());
+    if (m_columns[column].kind == GridColumn::Kind::Money || m_columns[column].kind == GridColumn::Kind::Quantity)
+        return formatValue(column, v);
+    return m_money.format(v.value<db::Decimal>());
+}
+
+} // namespace common

@@ -1,0 +1,165 @@
+#pragma once
+// The model behind a list grid: one column per GridColumn over the rows of a
+// db::Dataset, display texts made on demand for the cells a view paints.
+//
+// Ungrouped, the model is flat: row r is the dataset's row r, and rows are
+// fetched page by page as views scroll. Grouped, it is a tree of group rows
+// (one level per grouping column), the data rows under the innermost groups
+// and, when some column sums per group, a footer row closing each group.
+// Grouping and footer sums need every row, so the model then reads the
+// dataset to its end (for a paged dataset: one statement for the rest).
+#include "common/GridColumn.h"
+#include "data/NumberFormat.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+
+#include "db/Dataset.h"
+
+namespace common {
+
+class GridModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum class RowKind { Data, Group, GroupFooter };
+    enum Role {
+        RowKindRole = Qt::UserRole + 100, // int(RowKind)
+        DatasetRowRole,                   // dataset row of a data row, else -1
+        GroupLevelRole,                   // 0 for outermost groups and their rows
+        GroupCaptionRole                  // "Durumu : Yeni Çağrı"
+    };
+    using RowColor = std::function<QColor(const db::Dataset &ds, int row)>;
+
+    explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
+
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    int columnOf(const QString &key) const;
+
+    void setDataset(db::Dataset *ds);
+    db::Dataset *dataset() const { return m_ds; }
+
+    void setFormats(const data::NumberFormat &money, const data::NumberFormat &quantity);
+    const data::NumberFormat &moneyFormat() const { return m_money; }
+    const data::NumberFormat &quantityFormat() const { return m_quantity; }
+    void setRowColor(RowColor fn);
+
+    // Grouping by column indexes, outermost first. Reads every row.
+    void setGrouping(const QList<int> &columns);
+    const QList<int> &grouping() const { return m_grouping; }
+    bool isGrouped() const { return !m_grouping.isEmpty(); }
+    // Whether the footer has anything to show.
+    bool hasFooter() const;
+    // Changes what the footer shows under a column (a stored layout may say).
+    void setFooterSummary(int column, GridColumn::Summary summary);
+
+    // --- what cells show
+    QVariant rawValue(int datasetRow, int column) const;
+    QString displayText(int datasetRow, int column) const;
+    // A value of the column's field in the column's display format.
+    QString formatValue(int column, const QVariant &value) const;
+    // The footer: a db::Decimal sum or a row count (qint64); invalid if none.
+    QVariant footerValue(int column) const;
+    QString footerText(int column) const;
+
+    // --- rows
+    RowKind rowKind(const QModelIndex &index) const;
+    int datasetRow(const QModelIndex &index) const;
+    QModelIndex indexOfDatasetRow(int row, int column = 0) const;
+    int groupLevel(const QModelIndex &index) const;
+    QString groupCaption(const QModelIndex &index) const;
+    // A stable name of a group row ("value/value"), to keep it collapsed
+    // across re-reads.
+    QString groupPath(const QModelIndex &index) const;
+    // The sum (db::Decimal) or count (qint64) a group footer row shows
+    // under a column; invalid when the column sums nothing.
+    QVariant groupSummaryValue(const QModelIndex &footer, int column) const;
+    // The number shown under "#" for a data row.
+    int rowNumber(const QModelIndex &index) const;
+    // Every row as shown with all groups expanded, depth first.
+    void forEachRow(const std::function<void(const QModelIndex &)> &fn) const;
+
+    // --- fetching
+    // The next page of a paged dataset, when the list is not grouped.
+    bool canFetchMoreRows() const;
+    void fetchMoreRows();
+    // Makes sure the dataset holds at least this many rows (one statement).
+    void fetchUpTo(int rows);
+    void fetchAllRows();
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // After the rows were rebuilt from scratch (views restore expansion).
+    void rebuilt();
+    void footerChanged();
+
+private:
+    struct Child {
+        RowKind kind;
+        int ref; // data: dataset row; group: node; footer: the group's node
+    };
+    struct Node {
+        int parent = -1; // node index, -1 for top level
+        int rowInParent = 0;
+        int level = 0;
+        QVariant value;
+        QVector<Child> children;
+        QVector<QVariant> sums; // per column, for the group footer
+    };
+
+    void connectDataset();
+    void onAboutToReset();
+    void onReset();
+    void onAboutToAppend(int first, int last);
+    void onAppended();
+    void onAboutToRemove(int first, int last);
+    void onRemoved();
+    void onRowChanged(int row);
+    void beginRebuild();
+    void endRebuild();
+    void rebuild();
+    const QVector<Child> &childrenOf(int node) const { return node < 0 ? m_top : m_nodes[node].children; }
+    const Child *childAt(const QModelIndex &index) const;
+    bool needsAllRows() const;
+    void resolveFields();
+    void markFooterDirty();
+    QVariant groupSum(int node, int column) const;
+    QVariant cellData(int datasetRow, int column, int role) const;
+
+    QList<GridColumn> m_columns;
+    QVector<int> m_fieldIndex; // dataset column of each grid column, -1 when missing
+    QPointer<db::Dataset> m_ds;
+    QList<QMetaObject::Connection> m_conns;
+    data::NumberFormat m_money{2};
+    data::NumberFormat m_quantity{0};
+    RowColor m_rowColor;
+
+    QList<int> m_grouping;
+    QVector<Node> m_nodes;
+    QVector<Child> m_top;
+    QVector<int> m_parentOf;  // dataset row -> parent node (grouped)
+    QVector<int> m_rowInParent;
+    QVector<int> m_numberOf;  // dataset row -> number shown (grouped)
+
+    bool m_quiet = false;       // our own fetching while rebuilding
+    bool m_resetOpen = false;   // beginResetModel called, end pending
+    mutable bool m_footerDirty = true;
+    mutable QVector<QVariant> m_footer;
+};
+
+} // namespace common
