@@ -9,6 +9,7 @@
 #include "common/Shell.h"
 #include "data/DataModule.h"
 #include "db/Error.h"
+#include "orders/OrderListPage.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -71,6 +72,12 @@ TFrm_Ana_Form::TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataMo
     tb_stok = makePage("tb_stok", QStringLiteral("Stoklar"));
     tb_kasa = makePage("tb_kasa", QStringLiteral("Kasa"));
     tb_gunluk_siparis = makePage("tb_gunluk_siparis", QStringLiteral("Gunluk_Siparis"));
+
+    if (DataModule) {
+        auto *orderList = new orders::OrderListPage(*DataModule, tb_cagri);
+        tb_cagri->layout()->addWidget(orderList);
+        setOrderGrids(orderList->grid(), nullptr);
+    }
 
     buildMenus();
     buildBar();
