@@ -54,6 +54,20 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Every band must have the same row height, whatever its cells hold, or
+    // the rows of the bands would drift apart.
+    static int rowHeight(const QWidget *view)
+    {
+        return std::max(view->fontMetrics().height() + 6, 20);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(rowHeight(option.widget ? option.widget : qobject_cast<QWidget *>(parent())));
+        return s;
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QVariant check = index.data(Qt::CheckStateRole);
@@ -73,8 +87,9 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         if (check.isValid()) {
             QStyleOptionViewItem box(opt);
-            const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, w);
-            box.rect = QRect(QPoint(0, 0), r.size());
+            const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &box, w),
+                             style->pixelMetric(QStyle::PM_IndicatorHeight, &box, w));
+            box.rect = QRect(QPoint(0, 0), size);
             box.rect.moveCenter(option.rect.center());
             box.state = box.state & ~QStyle::State_HasFocus;
             box.state |= check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;

@@ -46,6 +46,7 @@ private slots:
     void typingInTheFilterRowFiltersAndEnterDoesNothingElse();
     void focusFilterClearsAndPutsTheCursorInTheCell();
     void rowNumbersFollowSortingAndFiltering();
+    void hiddenKeyColumnSortsByDefault();
     void nestedGroupingSumsEveryGroup();
     void footerCountsAndSumsWhatIsShown();
     void cellsShowTheColumnFormats();
@@ -171,6 +172,17 @@ void TestListGrid::rowNumbersFollowSortingAndFiltering()
     QCOMPARE(shown(*grid, QStringLiteral("SIPARIS_NO")).first(), QStringLiteral("000004"));
     emit grid->viewOf(QStringLiteral("#"))->header()->sectionClicked(grid->columnIndex(QStringLiteral("#")));
     QCOMPARE(ds->sortColumn(), QStringLiteral("SIPARIS_NO"));
+}
+
+void TestListGrid::hiddenKeyColumnSortsByDefault()
+{
+    OrdersDb db;
+    auto ds = db.orders(0); // the statement reads newest first
+    QList<GridColumn> cols = gridtest::columns();
+    cols << GridColumn::integer(QStringLiteral("ID"), QStringLiteral("ID")).hidden().sortedByDefault();
+    auto grid = gridtest::makeGrid(ds.get(), cols);
+    QCOMPARE(shown(*grid, QStringLiteral("SIPARIS_NO")), (QStringList{"000001", "000002", "000003", "000004", "000005", "000006"}));
+    QVERIFY(!grid->shownColumns().contains(QStringLiteral("ID")));
 }
 
 void TestListGrid::nestedGroupingSumsEveryGroup()
