@@ -69,7 +69,9 @@ QString baseSql(const QString &extraCondition = {})
 
 void line(const char *what, double program, double statement, const QString &note = {})
 {
-    std::printf("%-44s %9.1f ms   statement alone %9.1f ms   %s\n", what, program, statement, qPrintable(note));
+    // Padded as text: the captions hold Turkish letters.
+    std::printf("%s %9.1f ms   statement alone %9.1f ms   %s\n", qPrintable(QString::fromUtf8(what).leftJustified(44)), program, statement,
+                qPrintable(note));
 }
 
 } // namespace
@@ -79,12 +81,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_listgrid FIRM.FDB\n");
         return 2;
     }
+    data::TFrm_DataModule dm;
     try {
-        data::TFrm_DataModule dm;
         dm.connectTo(data::paramsFor(QString::fromLocal8Bit(argv[1]), data::Credentials()));
         dm.activate();
         const qint64 orders = db::Query::scalar(dm.IBDatabase, dm.Tr_Siparis, QStringLiteral("select count(*) from siparis")).toLongLong();
@@ -148,8 +151,10 @@ int main(int argc, char **argv)
 
         // 4. Group a 10,000-row result by status and source: a date range
         // holding the newest 10,000 orders, the way the criteria narrow it.
-        const QDate from = db::Query::scalar(dm.IBDatabase, dm.Tr_Siparis,
-                                             QStringLiteral("select tarih from siparis order by tarih desc rows 10000 to 10000")).toDate();
+        QDate from = db::Query::scalar(dm.IBDatabase, dm.Tr_Siparis,
+                                       QStringLiteral("select tarih from siparis order by tarih desc rows 10000 to 10000")).toDate();
+        if (!from.isValid()) // a small firm: all its orders
+            from = db::Query::scalar(dm.IBDatabase, dm.Tr_Siparis, QStringLiteral("select min(tarih) from siparis")).toDate();
         const QDate to = db::Query::scalar(dm.IBDatabase, dm.Tr_Siparis, QStringLiteral("select max(tarih) from siparis")).toDate();
         const QString range = QStringLiteral("and tarih between '%1' and '%2'")
                                   .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy")));

@@ -3,6 +3,7 @@
 #include "common/GridIcons.h"
 #include "db/Dataset.h"
 #include "db/Decimal.h"
+#include "db/Error.h"
 #include "db/SqlText.h"
 
 #include <QBrush>
@@ -143,9 +144,7 @@ void GridModel::setDataset(db::Dataset *ds)
     m_ds = ds;
     connectDataset();
     if (m_ds && m_ds->isActive() && needsAllRows()) {
-        m_quiet = true;
-        fetchAllRows();
-        m_quiet = false;
+        quietFetchAll();
     }
     resolveFields();
     rebuild();
@@ -193,9 +192,7 @@ void GridModel::setGrouping(const QList<int> &columns)
     beginResetModel();
     m_grouping = clean;
     if (needsAllRows()) {
-        m_quiet = true;
-        fetchAllRows();
-        m_quiet = false;
+        quietFetchAll();
     }
     rebuild();
     endResetModel();
@@ -215,9 +212,7 @@ void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
     m_columns[column].footer = summary;
     if (!before && needsAllRows() && m_ds && m_ds->canFetchMore()) {
         beginResetModel();
-        m_quiet = true;
-        fetchAllRows();
-        m_quiet = false;
+        quietFetchAll();
         rebuild();
         endResetModel();
         emit rebuilt();
@@ -276,9 +271,7 @@ void GridModel::onReset()
     if (m_quiet)
         return;
     if (m_ds && m_ds->isActive() && needsAllRows()) {
-        m_quiet = true;
-        fetchAllRows();
-        m_quiet = false;
+        quietFetchAll();
     }
     endRebuild();
 }
@@ -366,6 +359,20 @@ void GridModel::fetchUpTo(int rows)
         throw;
     }
     m_ds->setPageSize(page);
+}
+
+void GridModel::quietFetchAll()
+{
+    // Runs inside a model reset: a failure must not leave it half done.
+    m_quiet = true;
+    try {
+        fetchAllRows();
+    } catch (const db::Error &e) {
+        m_quiet = false;
+        emit fetchFailed(e.message());
+        return;
+    }
+    m_quiet = false;
 }
 
 void GridModel::fetchAllRows()

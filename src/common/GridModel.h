@@ -107,6 +107,8 @@ signals:
     // After the rows were rebuilt from scratch (views restore expansion).
     void rebuilt();
     void footerChanged();
+    // Reading the rest of the rows for grouping or the footer failed.
+    void fetchFailed(const QString &message);
 
 private:
     struct Child {
@@ -138,6 +140,7 @@ private:
     bool needsAllRows() const;
     void resolveFields();
     void markFooterDirty();
+    void quietFetchAll();
     QVariant groupSum(int node, int column) const;
     QVariant cellData(int datasetRow, int column, int role) const;
 

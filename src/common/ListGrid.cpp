@@ -504,6 +504,7 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), m_model(new GridModel(thi
     connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &cur) { onCurrentChanged(cur); });
     connect(m_model, &GridModel::rebuilt, this, &ListGrid::onModelRebuilt);
     connect(m_model, &GridModel::footerChanged, this, &ListGrid::updateFooters);
+    connect(m_model, &GridModel::fetchFailed, this, [this](const QString &message) { Prompt::instance().error(this, message); });
 
     m_filterTimer.setSingleShot(true);
     m_filterTimer.setInterval(150);
@@ -932,13 +933,7 @@ void ListGrid::setGrouping(const QStringList &keys)
     m_collapsed.clear();
     applyColumnVisibility();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_model->setGrouping(cols);
-    } catch (const db::Error &e) {
-        QApplication::restoreOverrideCursor();
-        Prompt::instance().error(this, e.message());
-        return;
-    }
+    m_model->setGrouping(cols); // reads every row first
     QApplication::restoreOverrideCursor();
     emit groupingChanged();
 }
@@ -1252,11 +1247,7 @@ bool ListGrid::restoreLayout(const QString &file)
             groupCols << columnIndex(k);
     const QVector<bool> visible = m_visible;
     m_collapsed.clear();
-    try {
-        m_model->setGrouping(groupCols);
-    } catch (const db::Error &) {
-        // The layout stands; the rows come with the next query.
-    }
+    m_model->setGrouping(groupCols);
     m_visible = visible;
     applyColumnVisibility();
     for (auto it = summaries.cbegin(); it != summaries.cend(); ++it) {
