@@ -1310,8 +1310,10 @@ void ListGrid::goToRow(int row)
     if (!ds || !ds->isActive() || row < 0)
         return;
     try {
+        // A page past the row, so that the cursor does not stand on the last
+        // row read and scrolling on does not at once ask for more.
         if (row >= ds->rowCount())
-            m_model->fetchUpTo(row + 1);
+            m_model->fetchUpTo(row + 1 + std::max(ds->pageSize(), 1));
     } catch (const db::Error &e) {
         Prompt::instance().error(this, e.message());
         return;
