@@ -36,7 +36,7 @@ TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(ListGrid *grid, QWidget *parent) : QDialog(
 
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_list, &QListWidget::itemChanged, this, &TFrm_Kolon_Ayarla::onItemChanged);
-    setFixedSize(320, 420);
+    setFixedSize(380, 440);
     fill();
 }
 
