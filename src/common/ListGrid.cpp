@@ -716,15 +716,6 @@ QString ListGrid::filterTermText(int column, const QString &typed) const
         t.remove(u'.');
         return t;
     }
-    if (c.kind == GridColumn::Kind::Flag || c.kind == GridColumn::Kind::Check) {
-        // Flags live in five-character columns and the database types the
-        // bound "%...%" pattern after the column, so "%True%" would not fit.
-        // These parts tell the two values apart and fit.
-        if (typed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("RU");
-        if (typed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("ALS");
-    }
     return typed;
 }
 

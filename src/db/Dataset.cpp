@@ -259,7 +259,9 @@ QString Dataset::effectiveSql(bool paged) const
             default:
                 textExpr = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(expr);
             }
-            conds << QStringLiteral("%1 LIKE :KF%2 ESCAPE '\\'").arg(foldSqlExpression(textExpr)).arg(n++);
+                        // The pattern is wider than a short column ("%TRUE%" against a
+            // VARCHAR(5)), so it gets a type of its own.
+            conds << QStringLiteral("%1 LIKE CAST(:KF%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(foldSqlExpression(textExpr)).arg(n++);
         }
         QString order;
         if (!m_sortColumn.isEmpty()) {
@@ -404,6 +406,9 @@ void Dataset::open()
     try {
         runSelect(0, paged ? m_pageSize : -1);
     } catch (...) {
+        // Nothing of a failed open may outlive it: the statement would
+        // otherwise be freed after its connection is gone.
+        m_select.reset();
         m_state = State::Inactive;
         m_rows.clear();
         m_view.clear();

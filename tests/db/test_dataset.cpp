@@ -262,6 +262,9 @@ void TestDataset::pagedFilterAndSortRunInTheDatabase()
     ds->setFilter({{QStringLiteral("GRUP"), QStringLiteral("su")}, {QStringLiteral("NAME"), QStringLiteral("değil 12")}});
     ds->fetchAll();
     QCOMPARE(ds->rowCount(), 5); // 121..129 odd
+    // A pattern longer than the column is no error, it just finds nothing.
+    ds->setFilter({{QStringLiteral("NAME"), QStringLiteral("bu metin yirmi karakterden uzun")}});
+    QCOMPARE(ds->rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
