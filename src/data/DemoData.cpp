@@ -160,8 +160,12 @@ void fillDemoData(db::Connection &c, const DemoOptions &o)
         const QDate day = today.addDays(-d);
         const int n = o.ordersPerDay / 2 + rnd.bounded(o.ordersPerDay + 1);
         QList<QTime> times;
+        // Today's orders lie before the present moment.
+        const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+        const int start = d == 0 ? std::max(0, now - 13 * 3600) : 8 * 3600;
+        const int span = d == 0 ? std::max(1, now - start) : 13 * 3600;
         for (int k = 0; k < n; ++k)
-            times << QTime(8, 0).addSecs(rnd.bounded(13 * 3600));
+            times << QTime(0, 0).addSecs(start + rnd.bounded(span));
         std::sort(times.begin(), times.end());
         for (const QTime &t : times) {
             orderNo = NextCode(orderNo);
