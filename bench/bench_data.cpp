@@ -146,7 +146,14 @@ int main(int argc, char **argv)
         ol->setSelectSql(orderSql + QStringLiteral(" ORDER BY ID DESC "));
         ol->setFilter({{QStringLiteral("CARI_ADI"), QStringLiteral("şükrü öztürk")}});
         const double olFilter = timeMs(10, [&] { ol->open(); });
-        report("order list, filter row on the name", olFilter, -1, 200);
+        report("order list, filter row, common name", olFilter, -1, 200);
+        ol->setFilter({{QStringLiteral("CARI_ADI"), QStringLiteral("ığdır")}});
+        const double olRare = timeMs(3, [&] { ol->open(); });
+        report("order list, filter row, name nobody has", olRare, -1, 200);
+        ol->setFilter({{QStringLiteral("CARI_ADI"), QStringLiteral("işık 99")}});
+        const double olFew = timeMs(3, [&] { ol->open(); });
+        report("order list, filter row, a few customers", olFew, -1, 200);
+        ol->setFilter({});
         ol->close();
 
         // 4. an order line posted, with the line and the order header re-read

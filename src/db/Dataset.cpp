@@ -228,40 +228,106 @@ QString Dataset::columnExpression(const QString &column) const
     return c.relation + u'.' + c.field;
 }
 
+QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const QString &param)
+{
+    QString textExpr = expr;
+    switch (kind) {
+    case Column::Kind::Date:
+        textExpr = QStringLiteral("(LPAD(EXTRACT(DAY FROM %1), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM %1), 2, '0') || '.' || EXTRACT(YEAR FROM %1))").arg(expr);
+        break;
+    case Column::Kind::Time:
+        textExpr = QStringLiteral("SUBSTRING(CAST(%1 AS VARCHAR(13)) FROM 1 FOR 5)").arg(expr);
+        break;
+    case Column::Kind::Text:
+    case Column::Kind::TextBlob:
+        break;
+    case Column::Kind::Decimal:
+        textExpr = QStringLiteral("REPLACE(CAST(%1 AS VARCHAR(40)), '.', ',')").arg(expr);
+        break;
+    default:
+        textExpr = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(expr);
+    }
+    // The pattern is wider than a short column ("%TRUE%" against a
+    // VARCHAR(5)), so it gets a type of its own.
+    return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(foldSqlExpression(textExpr), param);
+}
+
+void Dataset::chooseJoins()
+{
+    // A contains-search on a column of a left-joined table makes the
+    // database walk the main table until a page is full: quick when many
+    // rows match, seconds on a million orders when few do. So the joined
+    // table is looked at alone first; when it holds only a few matching rows,
+    // their keys replace the search and the join becomes an inner one (the
+    // same rows: a NULL never matches), which the database starts from.
+    m_keyFilters.clear();
+    if (m_pageSize <= 0)
+        return;
+    const QString base = selectSql();
+    for (int i = 0; i < m_filter.size(); ++i) {
+        const int ci = fieldIndex(m_filter[i].column);
+        if (ci < 0)
+            continue;
+        const Column &c = m_columns[ci];
+        if (c.relation.isEmpty() || c.field.isEmpty() || c.relation == m_table)
+            continue;
+        const QRegularExpression leftJoin(QStringLiteral("\\bLEFT\\s+(OUTER\\s+)?JOIN\\s+%1\\b").arg(c.relation),
+                                          QRegularExpression::CaseInsensitiveOption);
+        if (!leftJoin.match(base).hasMatch())
+            continue;
+        Query probe(*m_conn, *m_tr);
+        try {
+            probe.prepare(QStringLiteral("SELECT %1.ID FROM %1 WHERE %2 ROWS %3")
+                              .arg(c.relation, filterCondition(c.relation + u'.' + c.field, c.kind, QStringLiteral("P")))
+                              .arg(kFewMatches + 1));
+        } catch (const Error &) {
+            continue; // no ID key there: the plain search stays
+        }
+        probe.setParam(QStringLiteral("P"), containsPattern(foldTurkish(m_filter[i].text)));
+        probe.execute();
+        QStringList keys;
+        while (probe.next())
+            keys << QString::number(probe.value(0).toLongLong());
+        if (keys.size() > kFewMatches)
+            continue;
+        m_keyFilters.insert(i, {c.relation, keys});
+    }
+}
+
 QString Dataset::effectiveSql(bool paged) const
 {
-    const QString base = selectSql();
+    QString base = selectSql();
+    for (const KeyFilter &kf : m_keyFilters) {
+        const QRegularExpression leftJoin(QStringLiteral("\\bLEFT\\s+(OUTER\\s+)?JOIN\\s+(%1)\\b").arg(kf.relation),
+                                          QRegularExpression::CaseInsensitiveOption);
+        base.replace(leftJoin, QStringLiteral("JOIN \\2"));
+    }
     const bool server = paged && (!m_filter.isEmpty() || !m_sortColumn.isEmpty());
     QString sql = base;
     if (server) {
         const bool wrapped = wrappedMode();
         QStringList conds;
         int n = 0;
-        for (const FilterTerm &t : m_filter) {
+        for (int i = 0; i < m_filter.size(); ++i) {
+            const FilterTerm &t = m_filter[i];
             const QString expr = columnExpression(t.column);
             const int ci = fieldIndex(t.column);
             if (expr.isEmpty())
                 continue;
-            QString textExpr = expr;
-            switch (m_columns[ci].kind) {
-            case Column::Kind::Date:
-                textExpr = QStringLiteral("(LPAD(EXTRACT(DAY FROM %1), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM %1), 2, '0') || '.' || EXTRACT(YEAR FROM %1))").arg(expr);
-                break;
-            case Column::Kind::Time:
-                textExpr = QStringLiteral("SUBSTRING(CAST(%1 AS VARCHAR(13)) FROM 1 FOR 5)").arg(expr);
-                break;
-            case Column::Kind::Text:
-            case Column::Kind::TextBlob:
-                break;
-            case Column::Kind::Decimal:
-                textExpr = QStringLiteral("REPLACE(CAST(%1 AS VARCHAR(40)), '.', ',')").arg(expr);
-                break;
-            default:
-                textExpr = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(expr);
+            const QString param = QStringLiteral("KF%1").arg(n++);
+            if (m_keyFilters.contains(i)) {
+                // The keys are numbers the database itself just gave.
+                const KeyFilter &kf = m_keyFilters[i];
+                const QString key = wrapped ? QString() : kf.relation + QStringLiteral(".ID");
+                if (kf.keys.isEmpty())
+                    conds << QStringLiteral("1 = 0 AND :%1 IS NULL").arg(param);
+                else if (!wrapped)
+                    conds << QStringLiteral("%1 IN (%2) AND :%3 IS NOT NULL").arg(key, kf.keys.join(u','), param);
+                else
+                    conds << filterCondition(expr, m_columns[ci].kind, param);
+                continue;
             }
-                        // The pattern is wider than a short column ("%TRUE%" against a
-            // VARCHAR(5)), so it gets a type of its own.
-            conds << QStringLiteral("%1 LIKE CAST(:KF%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(foldSqlExpression(textExpr)).arg(n++);
+            conds << filterCondition(expr, m_columns[ci].kind, param);
         }
         QString order;
         if (!m_sortColumn.isEmpty()) {
@@ -386,6 +452,10 @@ void Dataset::open()
         probe.prepare(selectSql());
         m_columns = probe.columns();
     }
+    if (paged && !m_filter.isEmpty())
+        chooseJoins();
+    else
+        m_keyFilters.clear();
     auto q = std::make_unique<Query>(*m_conn, *m_tr);
     q->prepare(effectiveSql(paged));
     m_select = std::move(q);

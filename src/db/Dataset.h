@@ -2,6 +2,7 @@
 #include "db/Query.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -137,6 +138,8 @@ private:
     void buildStatements();
     QStringList tableColumns();
     QString effectiveSql(bool paged) const;
+    static QString filterCondition(const QString &expr, Column::Kind kind, const QString &param);
+    void chooseJoins();
     void runSelect(int fromRow, int count);
     void rebuildView();
     int viewIndexOfRow(int row) const;
@@ -166,6 +169,12 @@ private:
     bool m_atEnd = true;
     int m_fetched = 0;         // rows read from the server so far
     QVector<FilterTerm> m_filter;
+    struct KeyFilter {
+        QString relation;
+        QStringList keys;
+    };
+    QHash<int, KeyFilter> m_keyFilters; // filter terms answered by the keys of a joined table
+    static constexpr int kFewMatches = 100;
     QString m_sortColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
