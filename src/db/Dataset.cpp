@@ -306,7 +306,7 @@ QString Dataset::effectiveSql(bool paged) const
     QString sql = base;
     if (server) {
         const bool wrapped = wrappedMode();
-        QStringList conds;
+        QStringList conds, innerConds;
         int n = 0;
         for (int i = 0; i < m_filter.size(); ++i) {
             const FilterTerm &t = m_filter[i];
@@ -316,15 +316,14 @@ QString Dataset::effectiveSql(bool paged) const
                 continue;
             const QString param = QStringLiteral("KF%1").arg(n++);
             if (m_keyFilters.contains(i)) {
-                // The keys are numbers the database itself just gave.
+                // The keys are numbers the database itself just gave; the
+                // condition goes where the joined table is visible.
                 const KeyFilter &kf = m_keyFilters[i];
-                const QString key = wrapped ? QString() : kf.relation + QStringLiteral(".ID");
-                if (kf.keys.isEmpty())
-                    conds << QStringLiteral("1 = 0 AND :%1 IS NULL").arg(param);
-                else if (!wrapped)
-                    conds << QStringLiteral("%1 IN (%2) AND :%3 IS NOT NULL").arg(key, kf.keys.join(u','), param);
-                else
-                    conds << filterCondition(expr, m_columns[ci].kind, param);
+                const QString keyCond = kf.keys.isEmpty()
+                                            ? QStringLiteral("1 = 0")
+                                            : QStringLiteral("%1.ID IN (%2)").arg(kf.relation, kf.keys.join(u','));
+                innerConds << keyCond;
+                conds << QStringLiteral(":%1 IS NOT NULL").arg(param);
                 continue;
             }
             conds << filterCondition(expr, m_columns[ci].kind, param);
@@ -340,11 +339,15 @@ QString Dataset::effectiveSql(bool paged) const
             // The outer query sees only the derived table's names.
             static const QRegularExpression qualifier(QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_$]*\\."));
             baseOrder.replace(qualifier, QString());
-            sql = QStringLiteral("SELECT * FROM (\n%1\n) KQ").arg(withoutOrderBy(base));
+            QString inner = withoutOrderBy(base);
+            if (!innerConds.isEmpty())
+                inner = addCondition(inner, innerConds.join(QStringLiteral(" AND ")));
+            sql = QStringLiteral("SELECT * FROM (\n%1\n) KQ").arg(inner);
             if (!conds.isEmpty())
                 sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
         } else {
             sql = withoutOrderBy(base);
+            conds = innerConds + conds;
             if (!conds.isEmpty())
                 sql = addCondition(sql, conds.join(QStringLiteral(" AND ")));
         }

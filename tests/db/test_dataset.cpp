@@ -262,6 +262,11 @@ void TestDataset::pagedFilterAndSortRunInTheDatabase()
     ds->setFilter({{QStringLiteral("GRUP"), QStringLiteral("su")}, {QStringLiteral("NAME"), QStringLiteral("değil 12")}});
     ds->fetchAll();
     QCOMPARE(ds->rowCount(), 5); // 121..129 odd
+    // A joined column nobody matches, and one few rows match.
+    ds->setFilter({{QStringLiteral("GRUP"), QStringLiteral("yok böyle")}});
+    QCOMPARE(ds->rowCount(), 0);
+    ds->setFilter({{QStringLiteral("GRUP"), QStringLiteral("TÜP")}});
+    QCOMPARE(ds->rowCount(), 1); // item 3 only
     // A pattern longer than the column is no error, it just finds nothing.
     ds->setFilter({{QStringLiteral("NAME"), QStringLiteral("bu metin yirmi karakterden uzun")}});
     QCOMPARE(ds->rowCount(), 0);
