@@ -153,6 +153,9 @@ int main(int argc, char **argv)
         ol->setFilter({{QStringLiteral("CARI_ADI"), QStringLiteral("işık 99")}});
         const double olFew = timeMs(3, [&] { ol->open(); });
         report("order list, filter row, a few customers", olFew, -1, 200);
+        ol->setFilter({{QStringLiteral("TELEFON"), QStringLiteral("0599999")}});
+        const double olPhone = timeMs(2, [&] { ol->open(); });
+        report("order list, filter row, a rare phone", olPhone, -1, 200);
         ol->setFilter({});
         ol->close();
 

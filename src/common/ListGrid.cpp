@@ -740,11 +740,17 @@ void ListGrid::applyFilter()
         same = now[i].column.toUpper() == terms[i].column && now[i].text == terms[i].text;
     if (same)
         return;
+    // A search the database must walk far for can take a moment on a big
+    // list: the operator sees that it is working.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         ds->setFilter(terms);
     } catch (const db::Error &e) {
+        QApplication::restoreOverrideCursor();
         Prompt::instance().error(this, e.message());
+        return;
     }
+    QApplication::restoreOverrideCursor();
 }
 
 void ListGrid::setFilterEditorText(int column, const QString &text)
