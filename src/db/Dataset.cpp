@@ -228,7 +228,7 @@ QString Dataset::columnExpression(const QString &column) const
     return c.relation + u'.' + c.field;
 }
 
-QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const QString &param)
+QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text)
 {
     QString textExpr = expr;
     switch (kind) {
@@ -247,9 +247,15 @@ QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const Q
     default:
         textExpr = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(expr);
     }
+    // Only I, S, C, G, O and U come out of the Turkish folding; a search
+    // without them matches the plain upper-case text just the same, which
+    // the database compares far faster.
+    const QString folded = foldTurkish(text);
+    const bool needsFold = folded.contains(QRegularExpression(QStringLiteral("[ISCGOU]")));
+    const QString lhs = needsFold ? foldSqlExpression(textExpr) : QStringLiteral("UPPER(%1)").arg(textExpr);
     // The pattern is wider than a short column ("%TRUE%" against a
     // VARCHAR(5)), so it gets a type of its own.
-    return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(foldSqlExpression(textExpr), param);
+    return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(lhs, param);
 }
 
 void Dataset::chooseJoins()
@@ -278,7 +284,7 @@ void Dataset::chooseJoins()
         Query probe(*m_conn, *m_tr);
         try {
             probe.prepare(QStringLiteral("SELECT %1.ID FROM %1 WHERE %2 ROWS %3")
-                              .arg(c.relation, filterCondition(c.relation + u'.' + c.field, c.kind, QStringLiteral("P")))
+                              .arg(c.relation, filterCondition(c.relation + u'.' + c.field, c.kind, QStringLiteral("P"), m_filter[i].text))
                               .arg(kFewMatches + 1));
         } catch (const Error &) {
             continue; // no ID key there: the plain search stays
@@ -326,7 +332,7 @@ QString Dataset::effectiveSql(bool paged) const
                 conds << QStringLiteral(":%1 IS NOT NULL").arg(param);
                 continue;
             }
-            conds << filterCondition(expr, m_columns[ci].kind, param);
+            conds << filterCondition(expr, m_columns[ci].kind, param, t.text);
         }
         QString order;
         if (!m_sortColumn.isEmpty()) {

@@ -138,7 +138,7 @@ private:
     void buildStatements();
     QStringList tableColumns();
     QString effectiveSql(bool paged) const;
-    static QString filterCondition(const QString &expr, Column::Kind kind, const QString &param);
+    static QString filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text);
     void chooseJoins();
     void runSelect(int fromRow, int count);
     void rebuildView();

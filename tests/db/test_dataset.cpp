@@ -257,6 +257,12 @@ void TestDataset::pagedFilterAndSortRunInTheDatabase()
     ds->fetchAll();
     QCOMPARE(ds->rowCount(), 5 + 15);
     QCOMPARE(ds->value(0, QStringLiteral("ID")).toLongLong(), 128);
+    // A search without letters the folding produces is compared on the
+    // plain upper-case text; Turkish letters around it do not matter.
+    ds->setFilter({{QStringLiteral("NAME"), QStringLiteral("ft 1")}});
+    ds->fetchAll();
+    QCOMPARE(ds->rowCount(), 20);
+    ds->setFilter({{QStringLiteral("NAME"), QStringLiteral("ÇIFT 1")}});
     ds->setSort(QStringLiteral("PRICE"), Qt::AscendingOrder);
     QCOMPARE(ds->value(0, QStringLiteral("ID")).toLongLong(), 10);
     ds->setFilter({{QStringLiteral("GRUP"), QStringLiteral("su")}, {QStringLiteral("NAME"), QStringLiteral("değil 12")}});
