@@ -250,12 +250,25 @@ QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const Q
     // Only I, S, C, G, O and U come out of the Turkish folding; a search
     // without them matches the plain upper-case text just the same, which
     // the database compares far faster.
-    const QString folded = foldTurkish(text);
-    const bool needsFold = folded.contains(QRegularExpression(QStringLiteral("[ISCGOU]")));
-    const QString lhs = needsFold ? foldSqlExpression(textExpr) : QStringLiteral("UPPER(%1)").arg(textExpr);
     // The pattern is wider than a short column ("%TRUE%" against a
     // VARCHAR(5)), so it gets a type of its own.
-    return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(lhs, param);
+    const QString plain = QStringLiteral("UPPER(%1) LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'");
+    if (!foldTurkish(text).contains(QRegularExpression(QStringLiteral("[ISCGOU]"))))
+        return plain.arg(textExpr, param);
+    // Otherwise the cheap comparison with those letters as wildcards (see
+    // relaxedPattern) rules out most rows before the full folding runs.
+    return plain.arg(textExpr, param + u'R') + QStringLiteral(" AND %1 LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(foldSqlExpression(textExpr), param);
+}
+
+QString Dataset::relaxedPattern(const QString &text)
+{
+    // Every text whose folding contains the search matches this on its plain
+    // upper case: the folding maps one letter to one letter, and only onto I,
+    // S, C, G, O and U.
+    QString p = containsPattern(foldTurkish(text));
+    static const QRegularExpression folding(QStringLiteral("[ISCGOU]"));
+    p.replace(folding, QStringLiteral("_"));
+    return p;
 }
 
 void Dataset::chooseJoins()
@@ -290,6 +303,7 @@ void Dataset::chooseJoins()
             continue; // no ID key there: the plain search stays
         }
         probe.setParam(QStringLiteral("P"), containsPattern(foldTurkish(m_filter[i].text)));
+        probe.setParam(QStringLiteral("PR"), relaxedPattern(m_filter[i].text));
         probe.execute();
         QStringList keys;
         while (probe.next())
@@ -507,9 +521,12 @@ void Dataset::runSelect(int fromRow, int count)
     for (const QString &name : q.paramNames())
         q.setParam(name, m_params.value(name));
     int n = 0;
-    for (const FilterTerm &t : m_filter)
-        if (m_pageSize > 0 && !columnExpression(t.column).isEmpty())
+    for (const FilterTerm &t : m_filter) {
+        if (m_pageSize > 0 && !columnExpression(t.column).isEmpty()) {
+            q.setParam(QStringLiteral("KF%1R").arg(n), relaxedPattern(t.text));
             q.setParam(QStringLiteral("KF%1").arg(n++), containsPattern(foldTurkish(t.text)));
+        }
+    }
     if (count > 0) {
         q.setParam(kFirst, qint64(fromRow + 1));
         q.setParam(kLast, qint64(fromRow + count));

@@ -139,6 +139,7 @@ private:
     QStringList tableColumns();
     QString effectiveSql(bool paged) const;
     static QString filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text);
+    static QString relaxedPattern(const QString &text);
     void chooseJoins();
     void runSelect(int fromRow, int count);
     void rebuildView();
