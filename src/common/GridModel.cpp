@@ -5,6 +5,7 @@
 #include "db/Decimal.h"
 #include "db/Error.h"
 #include "db/SqlText.h"
+#include "db/Values.h"
 
 #include <QBrush>
 #include <QDate>
@@ -20,68 +21,17 @@ namespace common {
 
 namespace {
 
+using db::compareValues;
+using db::toDecimal;
+
 bool isNull(const QVariant &v)
 {
-    return !v.isValid() || v.isNull();
+    return db::isNullValue(v);
 }
 
 bool isDecimal(const QVariant &v)
 {
-    return v.typeId() == qMetaTypeId<db::Decimal>();
-}
-
-std::optional<db::Decimal> toDecimal(const QVariant &v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (isDecimal(v))
-        return v.value<db::Decimal>();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return db::Decimal::fromInt(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return db::Decimal::fromDouble(v.toDouble(), 6);
-    default:
-        return db::Decimal::parse(v.toString());
-    }
-}
-
-// Group order: empty values first, numbers by value, dates and times in
-// time order, texts alphabetically with Turkish letters folded.
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    const bool an = isNull(a), bn = isNull(b);
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    if (isDecimal(a) || isDecimal(b)) {
-        const auto x = toDecimal(a), y = toDecimal(b);
-        if (x && y)
-            return *x < *y ? -1 : (*y < *x ? 1 : 0);
-    }
-    switch (a.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime: {
-        const QPartialOrdering o = QVariant::compare(a, b);
-        return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
-    }
-    default: {
-        const int c = QString::compare(db::foldTurkish(a.toString()), db::foldTurkish(b.toString()));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    }
+    return db::isDecimalValue(v);
 }
 
 bool isTrue(const QVariant &v)

@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
+#include "db/Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,34 +36,6 @@ QString displayText(const QVariant &v)
         if (v.typeId() == qMetaTypeId<Decimal>())
             return v.value<Decimal>().toString().replace(u'.', u',');
         return v.toString();
-    }
-}
-
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    if (a.typeId() == qMetaTypeId<Decimal>() || b.typeId() == qMetaTypeId<Decimal>()) {
-        const Decimal x = a.typeId() == qMetaTypeId<Decimal>() ? a.value<Decimal>() : Decimal::fromInt(a.toLongLong());
-        const Decimal y = b.typeId() == qMetaTypeId<Decimal>() ? b.value<Decimal>() : Decimal::fromInt(b.toLongLong());
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    switch (a.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime: {
-        const QPartialOrdering o = QVariant::compare(a, b);
-        return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
-    }
-    default:
-        return QString::compare(foldTurkish(a.toString()), foldTurkish(b.toString()));
     }
 }
 
@@ -825,15 +798,8 @@ void Dataset::cancel()
         m_editRow = -1;
         m_buffer.clear();
         setState(State::Browse);
-        if (v >= 0) {
-            emit rowsAboutToBeRemoved(v, v);
-            m_view.remove(v);
-            m_rows.remove(r);
-            for (int &x : m_view)
-                if (x > r)
-                    --x;
-            emit rowsRemoved();
-        }
+        if (v >= 0)
+            removeRow(v, r);
         const int cur = std::min(m_current, static_cast<int>(m_view.size()) - 1);
         m_current = -2;
         setCurrentRow(cur);
@@ -846,6 +812,17 @@ void Dataset::cancel()
     setState(State::Browse);
     if (v >= 0)
         emit rowChanged(v);
+}
+
+void Dataset::removeRow(int viewIndex, int row)
+{
+    emit rowsAboutToBeRemoved(viewIndex, viewIndex);
+    m_view.remove(viewIndex);
+    m_rows.remove(row);
+    for (int &x : m_view)
+        if (x > row)
+            --x;
+    emit rowsRemoved();
 }
 
 void Dataset::deleteRow()
@@ -866,14 +843,7 @@ void Dataset::deleteRow()
     q.setParam(QStringLiteral("OLD_") + m_key, keyValue());
     q.execute();
     const int v = m_current;
-    const int r = m_view[v];
-    emit rowsAboutToBeRemoved(v, v);
-    m_view.remove(v);
-    m_rows.remove(r);
-    for (int &x : m_view)
-        if (x > r)
-            --x;
-    emit rowsRemoved();
+    removeRow(v, m_view[v]);
     const int cur = std::min(v, static_cast<int>(m_view.size()) - 1);
     m_current = -2;
     setCurrentRow(cur);

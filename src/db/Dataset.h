@@ -144,6 +144,7 @@ private:
     void runSelect(int fromRow, int count);
     void rebuildView();
     int viewIndexOfRow(int row) const;
+    void removeRow(int viewIndex, int row);
     void bindRowParams(Query &q, const Row &row, const QStringList &cols);
     std::optional<Row> readRow(const QVariant &key);
     void setState(State s);
