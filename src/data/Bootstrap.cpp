@@ -164,6 +164,20 @@ bool dataFolderReady(const QString &dataFolder, const Credentials &cred)
     return canAttach(registryPath(dataFolder), cred);
 }
 
+static void insertIntoRegistry(const QString &dataFolder, const Credentials &cred, const QString &sql,
+                               const QHash<QString, QVariant> &params)
+{
+    db::Connection c;
+    c.open(paramsFor(registryPath(dataFolder), cred));
+    db::Transaction tr(c);
+    db::Query q(c, tr);
+    q.prepare(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.execute();
+    tr.commit();
+}
+
 QString newFirmFileName(const QString &dataFolder, const QDateTime &now)
 {
     const QString base = now.toString(QStringLiteral("yyyy_HH_mm_ss"));
@@ -201,17 +215,10 @@ QString addFirm(const QString &dataFolder, const QString &code, const QString &t
         makeWritableForServer(target);
     }
 
-    db::Connection c;
-    c.open(paramsFor(registryPath(dataFolder), cred));
-    db::Transaction tr(c);
-    db::Query q(c, tr);
-    q.prepare(QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
-                             "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"));
-    q.setParam(QStringLiteral("KOD"), code);
-    q.setParam(QStringLiteral("UNVAN"), title);
-    q.setParam(QStringLiteral("YOL"), name);
-    q.execute();
-    tr.commit();
+    insertIntoRegistry(dataFolder, cred,
+                       QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
+                                      "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"),
+                       {{QStringLiteral("KOD"), code}, {QStringLiteral("UNVAN"), title}, {QStringLiteral("YOL"), name}});
     return name;
 }
 
@@ -219,16 +226,10 @@ void addUser(const QString &dataFolder, const QString &name, const QString &pass
 {
     if (name.isEmpty() || password.isEmpty())
         throw db::Error(QStringLiteral("Kullanıcı Adı ve Şifre  Boş Bırakılamaz !"));
-    db::Connection c;
-    c.open(paramsFor(registryPath(dataFolder), cred));
-    db::Transaction tr(c);
-    db::Query q(c, tr);
-    q.prepare(QStringLiteral("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, YONETICI) "
-                             "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :AD, :SIFRE, 'False')"));
-    q.setParam(QStringLiteral("AD"), name);
-    q.setParam(QStringLiteral("SIFRE"), hashPassword(password));
-    q.execute();
-    tr.commit();
+    insertIntoRegistry(dataFolder, cred,
+                       QStringLiteral("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, YONETICI) "
+                                      "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :AD, :SIFRE, 'False')"),
+                       {{QStringLiteral("AD"), name}, {QStringLiteral("SIFRE"), hashPassword(password)}});
 }
 
 } // namespace data
