@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTime>
 #include <xlsxwriter.h>
@@ -263,8 +265,14 @@ bool runExportDialog(QWidget *parent, const ListGrid &grid, QString &lastName)
     dlg.setNameFilter(exportFileFilter());
     dlg.setDefaultSuffix(QStringLiteral("xlsx"));
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!lastName.isEmpty())
+    if (!lastName.isEmpty()) {
         dlg.selectFile(lastName);
+    } else {
+        // The first export of a run starts where people keep documents,
+        // not in whatever folder the program was started from.
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        dlg.setDirectory(QDir(docs).exists() ? docs : QDir::homePath());
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     QString path = dlg.selectedFiles().constFirst();

@@ -33,7 +33,7 @@ QList<GridColumn> OrderListPage::columns()
     };
     return {
         GridColumn::rowNumber().inBand(Band::Left),
-        GridColumn::mapped(QStringLiteral("Durumu"), QStringLiteral("DURUM"), status, 105).inBand(Band::Left),
+        GridColumn::mapped(QStringLiteral("Durumu"), QStringLiteral("DURUM"), status, 115).inBand(Band::Left),
         GridColumn::text(QStringLiteral("Sipariş No"), QStringLiteral("SIPARIS_NO"), 75),
         GridColumn::date(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80),
         GridColumn::time(QStringLiteral("Saat"), QStringLiteral("SAAT"), 50),
