@@ -164,8 +164,8 @@ bool dataFolderReady(const QString &dataFolder, const Credentials &cred)
     return canAttach(registryPath(dataFolder), cred);
 }
 
-static void insertIntoRegistry(const QString &dataFolder, const Credentials &cred, const QString &sql,
-                               const QHash<QString, QVariant> &params)
+void executeInRegistry(const QString &dataFolder, const Credentials &cred, const QString &sql,
+                       const QHash<QString, QVariant> &params)
 {
     db::Connection c;
     c.open(paramsFor(registryPath(dataFolder), cred));
@@ -215,7 +215,7 @@ QString addFirm(const QString &dataFolder, const QString &code, const QString &t
         makeWritableForServer(target);
     }
 
-    insertIntoRegistry(dataFolder, cred,
+    executeInRegistry(dataFolder, cred,
                        QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
                                       "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"),
                        {{QStringLiteral("KOD"), code}, {QStringLiteral("UNVAN"), title}, {QStringLiteral("YOL"), name}});
@@ -226,7 +226,7 @@ void addUser(const QString &dataFolder, const QString &name, const QString &pass
 {
     if (name.isEmpty() || password.isEmpty())
         throw db::Error(QStringLiteral("Kullanıcı Adı ve Şifre  Boş Bırakılamaz !"));
-    insertIntoRegistry(dataFolder, cred,
+    executeInRegistry(dataFolder, cred,
                        QStringLiteral("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, YONETICI) "
                                       "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :AD, :SIFRE, 'False')"),
                        {{QStringLiteral("AD"), name}, {QStringLiteral("SIFRE"), hashPassword(password)}});

@@ -4,6 +4,8 @@
 #include "db/Connection.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QVariant>
 #include <QString>
 
 namespace data {
@@ -45,5 +47,8 @@ QString newFirmFileName(const QString &dataFolder, const QDateTime &now);
 // Returns the DATA_YOL.
 QString addFirm(const QString &dataFolder, const QString &code, const QString &title, const Credentials &cred);
 void addUser(const QString &dataFolder, const QString &name, const QString &password, const Credentials &cred);
+// One statement on the registry in a transaction of its own, committed.
+void executeInRegistry(const QString &dataFolder, const Credentials &cred, const QString &sql,
+                       const QHash<QString, QVariant> &params = {});
 
 } // namespace data

@@ -96,15 +96,7 @@ private:
 
 void TestLogin::exec(const QString &sql, const QHash<QString, QVariant> &params)
 {
-    db::Connection c;
-    c.open(data::paramsFor(data::registryPath(m_folder), m_cred));
-    db::Transaction tr(c);
-    db::Query q(c, tr);
-    q.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.execute();
-    tr.commit();
+    data::executeInRegistry(m_folder, m_cred, sql, params);
 }
 
 QVariant TestLogin::scalar(const QString &sql, const QHash<QString, QVariant> &params)
