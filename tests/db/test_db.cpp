@@ -29,6 +29,8 @@ private slots:
     void transactionsRollBackUnlessCommitted();
     void scriptSplitterHonoursSetTerm();
     void turkishFoldingMatchesDatabase();
+    void serverPaths_data();
+    void serverPaths();
 };
 
 void TestDb::valuesRoundTrip_data()
@@ -245,6 +247,35 @@ void TestDb::turkishFoldingMatchesDatabase()
         QCOMPARE(got, QStringList{c.second});
         QVERIFY(foldTurkish(c.second).contains(foldTurkish(c.first)));
     }
+}
+
+void TestDb::serverPaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("server");
+    QTest::newRow("local file") << "/srv/kuryon/FIRMA.FDB" << false;
+    QTest::newRow("relative file") << "Veri/FIRMA.FDB" << false;
+    QTest::newRow("host") << "sunucu:/srv/kuryon/FIRMA.FDB" << true;
+    QTest::newRow("host and port") << "sunucu/3051:/srv/kuryon/FIRMA.FDB" << true;
+    QTest::newRow("address and port") << "192.168.1.5/3050:/veri/FIRMA.FDB" << true;
+    QTest::newRow("folder with a colon later") << "/srv/a:b/FIRMA.FDB" << false;
+}
+
+void TestDb::serverPaths()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, server);
+    QCOMPARE(isServerPath(name), server);
+    if (!testsupport::serverMode() || QByteArray(QTest::currentDataTag()) != "host and port")
+        return;
+    // The port form reaches the same server.
+    ScratchDb s;
+    ConnectionParams p = testsupport::paramsFor(s.path);
+    p.database = qEnvironmentVariable("KURYON_TEST_SERVER") + QStringLiteral("/3050:") + s.path;
+    Connection c;
+    c.open(p);
+    Transaction tr(c);
+    QCOMPARE(Query::scalar(c, tr, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toLongLong(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDb)
