@@ -146,8 +146,7 @@ void TestLogin::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     m_prompt = &ScriptedPrompt::installNew();
     m_shell = &common::RecordingShell::installNew();
-    if (testsupport::serverMode())
-        m_cred.password = testsupport::paramsFor(QStringLiteral("/x")).password;
+    m_cred = testsupport::credentials();
 
     // One registry with two firms and two users serves every test; tests
     // that need more add rows of their own.

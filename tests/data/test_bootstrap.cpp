@@ -23,10 +23,7 @@ private slots:
 
 static data::Credentials creds()
 {
-    data::Credentials c;
-    if (testsupport::serverMode() && !qEnvironmentVariableIsEmpty("KURYON_TEST_PASSWORD"))
-        c.password = qEnvironmentVariable("KURYON_TEST_PASSWORD");
-    return c;
+    return testsupport::credentials();
 }
 
 void TestBootstrap::initIsIdempotentAndAddsFirmsAndUsers()

@@ -123,8 +123,7 @@ void TestMainWindow::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     m_prompt = &ScriptedPrompt::installNew();
     m_shell = &common::RecordingShell::installNew();
-    if (testsupport::serverMode())
-        m_cred.password = testsupport::paramsFor(QStringLiteral("/x")).password;
+    m_cred = testsupport::credentials();
     m_dataDir = testsupport::makeTempDir();
     const QString folder = testsupport::dataFolderFor(m_dataDir->path());
     data::initDataFolder(folder, m_cred);

@@ -31,6 +31,14 @@ db::ConnectionParams paramsFor(const QString &localPath)
     return p;
 }
 
+data::Credentials credentials()
+{
+    data::Credentials c;
+    if (serverMode())
+        c.password = serverPassword();
+    return c;
+}
+
 QString dataFolderFor(const QString &localFolder)
 {
     return serverMode() ? qEnvironmentVariable("KURYON_TEST_SERVER") + u':' + localFolder : localFolder;

@@ -2,6 +2,7 @@
 // Real Firebird databases for tests: embedded files in a temporary folder, or
 // the same files through the server named by KURYON_TEST_SERVER
 // (for example "localhost"; password from KURYON_TEST_PASSWORD).
+#include "data/Bootstrap.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -14,6 +15,8 @@ bool serverMode();
 // Parameters for a database file at a local path, addressed the way this run
 // reaches databases (embedded, or through the server).
 db::ConnectionParams paramsFor(const QString &localPath);
+// The database user and password this run reaches databases with.
+data::Credentials credentials();
 // The data-folder text for a local folder ("host:/folder" in server mode).
 QString dataFolderFor(const QString &localFolder);
 // A folder the server can write too.
