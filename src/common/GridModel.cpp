@@ -294,21 +294,8 @@ void GridModel::markFooterDirty()
 
 void GridModel::fetchUpTo(int rows)
 {
-    if (!m_ds || !m_ds->canFetchMore())
-        return;
-    const int need = rows - m_ds->rowCount();
-    if (need <= 0)
-        return;
-    // One statement for the whole stretch instead of a page after page.
-    const int page = m_ds->pageSize();
-    m_ds->setPageSize(std::max(need, page));
-    try {
-        m_ds->fetchMore();
-    } catch (...) {
-        m_ds->setPageSize(page);
-        throw;
-    }
-    m_ds->setPageSize(page);
+    if (m_ds)
+        m_ds->fetchUpTo(rows);
 }
 
 void GridModel::quietFetchAll()

@@ -575,6 +575,24 @@ void Dataset::fetchMore()
     emit rowsAppended();
 }
 
+void Dataset::fetchUpTo(int rows)
+{
+    if (!canFetchMore())
+        return;
+    const int need = rows - rowCount();
+    if (need <= 0)
+        return;
+    const int page = m_pageSize;
+    m_pageSize = std::max(need, page);
+    try {
+        fetchMore();
+    } catch (...) {
+        m_pageSize = page;
+        throw;
+    }
+    m_pageSize = page;
+}
+
 void Dataset::fetchAll()
 {
     while (canFetchMore())

@@ -73,6 +73,9 @@ public:
     int pageSize() const { return m_pageSize; }
     bool canFetchMore() const;
     void fetchMore();
+    // Makes sure at least this many rows are held, reading the stretch in
+    // one statement rather than page after page.
+    void fetchUpTo(int rows);
     void fetchAll();
 
     // --- filter and sort. Paged datasets let the database do both; the
