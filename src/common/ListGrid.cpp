@@ -575,6 +575,19 @@ void ListGrid::onCurrentChanged(const QModelIndex &current)
     m_syncing = false;
 }
 
+void ListGrid::onModelRebuilt()
+{
+    restoreExpansion();
+    updateFooters();
+    // The dataset's columns are known once it is open.
+    updateFilterLimits();
+    if (db::Dataset *ds = dataset()) {
+        if (ds->isActive())
+            m_refill = false;
+        onDatasetRowChanged(ds->isActive() ? ds->currentRow() : -1);
+    }
+}
+
 void ListGrid::onDatasetRowChanged(int row)
 {
     if (m_syncing)

@@ -137,14 +137,6 @@ void ListGrid::toggleGroup(const QModelIndex &index)
     setExpanded(index, !isExpanded(index));
 }
 
-void ListGrid::onModelRebuilt()
-{
-    restoreExpansion();
-    updateFooters();
-    if (db::Dataset *ds = dataset())
-        onDatasetRowChanged(ds->isActive() ? ds->currentRow() : -1);
-}
-
 // --- columns
 
 void ListGrid::applyColumnVisibility()
