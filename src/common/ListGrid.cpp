@@ -1,3 +1,5 @@
+// The list grid's bands, filter row, sorting and cursor; columns, grouping
+// and the layout file are in ListGridLayout.cpp.
 #include "common/ListGrid.h"
 
 #include "common/BandView.h"
@@ -37,7 +39,6 @@ bool sameTerms(const QVector<db::Dataset::FilterTerm> &a, const QVector<db::Data
 }
 
 } // namespace
-
 
 QString ListGrid::filterHint()
 {

@@ -59,7 +59,8 @@ public:
     // --- filter row
     // Empties every filter cell and lifts the filter.
     virtual void clearFilter();
-    // Sets one column's filter text and applies it at once.
+    // Sets one column's filter text and applies it at once. A filter the
+    // database refuses is shown as an error and leaves the rows as they were.
     void setFilterText(const QString &key, const QString &text);
     QString filterText(const QString &key) const;
     // "Kayıt Ara": clears the filter and puts the cursor in the column's cell.
@@ -106,7 +107,8 @@ public:
     // --- layout
     // Column order, widths, visibility and grouping to/from an INI file.
     // Restoring also reads filter and summary settings; storing writes the
-    // layout only. A missing or unreadable file leaves the designed layout.
+    // layout only. A missing or unreadable file leaves the designed layout;
+    // what a file says is clamped to the grid's columns (GridLayoutState).
     virtual bool storeLayout(const QString &file) const;
     virtual bool restoreLayout(const QString &file);
     // Back to the designed columns, no grouping, no filter.
