@@ -2,6 +2,8 @@
 // How one column of a list grid shows a field of its dataset. Lists describe
 // their columns once with these and the grid does the rest: formatting,
 // icons, the filter cell, sorting, sums.
+#include "data/CellFormatter.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -55,6 +57,36 @@ struct GridColumn {
 
     // The name the layout file and the filter know the column by.
     QString key() const { return field.isEmpty() ? caption : field.toUpper(); }
+
+    // How the cell formatter writes the column's values as text (check
+    // boxes and note markers only where a text is asked for, as in a group
+    // caption).
+    data::CellFormatter::Kind formatKind() const
+    {
+        using F = data::CellFormatter::Kind;
+        switch (kind) {
+        case Kind::Text:
+        case Kind::Notes:
+            return F::Text;
+        case Kind::Date:
+            return F::Date;
+        case Kind::Time:
+            return F::Time;
+        case Kind::Money:
+            return F::Money;
+        case Kind::Quantity:
+            return F::Quantity;
+        case Kind::Integer:
+        case Kind::RowNumber:
+            return F::Integer;
+        case Kind::Map:
+            return F::Map;
+        case Kind::Flag:
+        case Kind::Check:
+            return F::Flag;
+        }
+        return F::Text;
+    }
 
     // --- building
     static GridColumn make(Kind kind, const QString &caption, const QString &field, int width)

@@ -1,7 +1,9 @@
 #include "common/GridExport.h"
 
+#include "common/Command.h"
 #include "common/ListGrid.h"
 #include "common/Prompt.h"
+#include "data/CellFormatter.h"
 #include "db/Decimal.h"
 #include "db/Error.h"
 
@@ -16,31 +18,16 @@
 #include <QTime>
 #include <xlsxwriter.h>
 
-#include <memory>
 
 namespace common {
 
 namespace {
 
+using data::CellFormatter;
+
 QString numberFormat(int decimals)
 {
     return decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, u'0') : QStringLiteral("#,##0");
-}
-
-bool isNull(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-std::optional<double> toNumber(const QVariant &v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    if (v.typeId() == qMetaTypeId<db::Decimal>())
-        return v.value<db::Decimal>().toDouble();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
 }
 
 QString xlsxMessage(lxw_error e)
@@ -55,14 +42,6 @@ QString xlsxMessage(lxw_error e)
         return QStringLiteral("Dosya yazılırken bir hata oluştu (hata kodu %1).").arg(int(e));
     }
 }
-
-struct WorkbookCloser {
-    void operator()(lxw_workbook *wb) const
-    {
-        if (wb)
-            workbook_close(wb);
-    }
-};
 
 } // namespace
 
@@ -85,10 +64,13 @@ bool exportGridToXlsx(const ListGrid &grid, const QString &path, QString *error)
         return false;
     };
     GridModel *model = grid.model();
+    const data::CellFormatter &format = model->formatter();
     try {
         model->fetchAllRows(); // every record, not only those read so far
     } catch (const db::Error &e) {
-        return fail(e.message());
+        // The message names the file the export was for, as every other
+        // failure of it does.
+        return fail(errorText(e));
     }
 
     QList<int> cols;
@@ -163,11 +145,11 @@ bool exportGridToXlsx(const ListGrid &grid, const QString &path, QString *error)
             case GridColumn::Kind::Money:
             case GridColumn::Kind::Quantity:
             case GridColumn::Kind::Integer:
-                if (auto n = toNumber(v))
+                if (auto n = CellFormatter::numberOf(v))
                     err = worksheet_write_number(ws, row, x, *n, numberFormatFor(c, false));
                 break;
             case GridColumn::Kind::Date: {
-                const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+                const QDate d = CellFormatter::dateOf(v);
                 if (d.isValid()) {
                     lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
                     err = worksheet_write_datetime(ws, row, x, &dt, date);
@@ -175,7 +157,7 @@ bool exportGridToXlsx(const ListGrid &grid, const QString &path, QString *error)
                 break;
             }
             case GridColumn::Kind::Time: {
-                const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+                const QTime t = CellFormatter::timeOf(v);
                 if (t.isValid()) {
                     lxw_datetime dt{0, 0, 0, t.hour(), t.minute(), double(t.second())};
                     err = worksheet_write_datetime(ws, row, x, &dt, time);
@@ -183,18 +165,18 @@ bool exportGridToXlsx(const ListGrid &grid, const QString &path, QString *error)
                 break;
             }
             case GridColumn::Kind::Check:
-                if (!isNull(v))
-                    err = worksheet_write_boolean(
-                        ws, row, x, model->data(model->indexOfDatasetRow(r, c), Qt::CheckStateRole).toInt() == Qt::Checked, nullptr);
+                if (!CellFormatter::isNull(v))
+                    err = worksheet_write_boolean(ws, row, x, CellFormatter::isTrue(v), nullptr);
                 break;
             case GridColumn::Kind::Notes: {
+                // The whole note, line breaks and all: a cell can hold them.
                 const QString s = v.toString();
                 if (!s.isEmpty())
                     err = worksheet_write_string(ws, row, x, s.toUtf8().constData(), nullptr);
                 break;
             }
             default: {
-                const QString s = model->displayText(r, c);
+                const QString s = format.text(col.formatKind(), v, model->labels(c));
                 if (!s.isEmpty())
                     err = worksheet_write_string(ws, row, x, s.toUtf8().constData(), nullptr);
                 break;
@@ -227,7 +209,7 @@ bool exportGridToXlsx(const ListGrid &grid, const QString &path, QString *error)
                 const QVariant v = model->groupSummaryValue(i, c);
                 if (defs[c].groupSummary == GridColumn::Summary::Count)
                     err = worksheet_write_number(ws, row, lxw_col_t(k), double(v.toLongLong()), bold);
-                else if (auto n = toNumber(v))
+                else if (auto n = CellFormatter::numberOf(v))
                     err = worksheet_write_number(ws, row, lxw_col_t(k), *n, numberFormatFor(c, true));
             }
             ++row;
@@ -239,11 +221,11 @@ bool exportGridToXlsx(const ListGrid &grid, const QString &path, QString *error)
         for (int k = 0; k < cols.size() && err == LXW_NO_ERROR; ++k) {
             const int c = cols[k];
             const QVariant v = model->footerValue(c);
-            if (isNull(v))
+            if (CellFormatter::isNull(v))
                 continue;
             if (defs[c].footer == GridColumn::Summary::Count)
                 err = worksheet_write_number(ws, row, lxw_col_t(k), double(v.toLongLong()), bold);
-            else if (auto n = toNumber(v))
+            else if (auto n = CellFormatter::numberOf(v))
                 err = worksheet_write_number(ws, row, lxw_col_t(k), *n, numberFormatFor(c, true));
         }
         ++row;

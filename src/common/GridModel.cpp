@@ -1,19 +1,16 @@
 #include "common/GridModel.h"
 
+#include "common/Command.h"
 #include "common/GridIcons.h"
 #include "db/Dataset.h"
 #include "db/Decimal.h"
 #include "db/Error.h"
-#include "db/SqlText.h"
 #include "db/Values.h"
 
 #include <QBrush>
-#include <QDate>
-#include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QTime>
 #include <algorithm>
 #include <climits>
 
@@ -21,38 +18,7 @@ namespace common {
 
 namespace {
 
-using db::compareValues;
-using db::toDecimal;
-
-bool isNull(const QVariant &v)
-{
-    return db::isNullValue(v);
-}
-
-bool isDecimal(const QVariant &v)
-{
-    return db::isDecimalValue(v);
-}
-
-bool isTrue(const QVariant &v)
-{
-    if (isNull(v))
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    const QString s = v.toString().trimmed();
-    return s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1");
-}
-
-bool isFalse(const QVariant &v)
-{
-    if (isNull(v))
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return !v.toBool();
-    const QString s = v.toString().trimmed();
-    return s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0");
-}
+using data::CellFormatter;
 
 bool isNumeric(GridColumn::Kind k)
 {
@@ -71,6 +37,13 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_labels.clear();
+    for (const GridColumn &c : columns) {
+        QList<data::ValueLabel> labels;
+        for (const GridColumn::MapEntry &e : c.map)
+            labels.append({e.value, e.label});
+        m_labels.append(labels);
+    }
     resolveFields();
     rebuild();
     endResetModel();
@@ -117,10 +90,9 @@ void GridModel::connectDataset()
 
 void GridModel::setFormats(const data::NumberFormat &money, const data::NumberFormat &quantity)
 {
-    if (money == m_money && quantity == m_quantity)
+    if (money == m_format.money() && quantity == m_format.quantity())
         return;
-    m_money = money;
-    m_quantity = quantity;
+    m_format.setFormats(money, quantity);
     markFooterDirty();
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
@@ -300,13 +272,14 @@ void GridModel::fetchUpTo(int rows)
 
 void GridModel::quietFetchAll()
 {
-    // Runs inside a model reset: a failure must not leave it half done.
     m_quiet = true;
     try {
         fetchAllRows();
     } catch (const db::Error &e) {
+        // Runs inside a model reset, which must be finished whatever happens:
+        // the failure is reported by signal and the rows read so far shown.
         m_quiet = false;
-        emit fetchFailed(e.message());
+        emit fetchFailed(errorText(e));
         return;
     }
     m_quiet = false;
@@ -324,124 +297,15 @@ void GridModel::fetchAllRows()
 
 void GridModel::rebuild()
 {
-    m_nodes.clear();
-    m_top.clear();
-    m_parentOf.clear();
-    m_rowInParent.clear();
-    m_numberOf.clear();
     m_footerDirty = true;
-    if (!isGrouped() || !m_ds || !m_ds->isActive())
+    if (!isGrouped() || !m_ds || !m_ds->isActive()) {
+        m_tree.clear();
         return;
-    const int n = m_ds->rowCount();
-    QVector<int> rows(n);
-    for (int i = 0; i < n; ++i)
-        rows[i] = i;
-    // Read each grouping value once; sorting then compares plain values.
-    QVector<QVector<QVariant>> keys(m_grouping.size());
-    for (int l = 0; l < m_grouping.size(); ++l) {
-        const int fi = m_fieldIndex.value(m_grouping[l], -1);
-        keys[l].resize(n);
-        for (int r = 0; r < n; ++r)
-            keys[l][r] = fi >= 0 ? m_ds->value(r, fi) : QVariant();
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        for (int l = 0; l < keys.size(); ++l) {
-            const int c = compareValues(keys[l][a], keys[l][b]);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
-    m_parentOf.fill(-1, n);
-    m_rowInParent.fill(0, n);
-    m_numberOf.fill(0, n);
-    m_nodes.reserve(n / 4 + 8);
-    QVector<Child> top;
-    std::function<void(int, int, int, int, QVector<Child> &)> build = [&](int begin, int end, int level, int parentNode, QVector<Child> &out) {
-        int i = begin;
-        while (i < end) {
-            int j = i + 1;
-            while (j < end && compareValues(keys[level][rows[i]], keys[level][rows[j]]) == 0)
-                ++j;
-            const int node = static_cast<int>(m_nodes.size());
-            Node nd;
-            nd.parent = parentNode;
-            nd.rowInParent = static_cast<int>(out.size());
-            nd.level = level;
-            nd.value = keys[level][rows[i]];
-            m_nodes.append(nd);
-            out.append({RowKind::Group, node});
-            QVector<Child> kids;
-            if (level + 1 < keys.size()) {
-                build(i, j, level + 1, node, kids);
-            } else {
-                kids.reserve(j - i);
-                for (int k = i; k < j; ++k) {
-                    m_parentOf[rows[k]] = node;
-                    m_rowInParent[rows[k]] = static_cast<int>(kids.size());
-                    kids.append({RowKind::Data, rows[k]});
-                }
-            }
-            m_nodes[node].children = std::move(kids);
-            i = j;
-        }
-    };
-    build(0, n, 0, -1, top);
-    m_top = std::move(top);
-
-    // Sums per group and footers where a column asks for them.
-    const bool anySum = std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn &c) {
-        return c.groupSummary != GridColumn::Summary::None;
-    });
-    for (int node = static_cast<int>(m_nodes.size()) - 1; node >= 0; --node) {
-        Node &nd = m_nodes[node];
-        nd.sums.resize(m_columns.size());
-        if (!anySum)
-            continue;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const GridColumn::Summary s = m_columns[c].groupSummary;
-            if (s == GridColumn::Summary::None)
-                continue;
-            qint64 count = 0;
-            db::Decimal sum;
-            const int fi = m_fieldIndex.value(c, -1);
-            for (const Child &ch : nd.children) {
-                if (ch.kind == RowKind::Data) {
-                    ++count;
-                    if (s == GridColumn::Summary::Sum && fi >= 0)
-                        if (auto d = toDecimal(m_ds->value(ch.ref, fi)))
-                            sum = sum + *d;
-                } else if (ch.kind == RowKind::Group) {
-                    const QVariant sub = m_nodes[ch.ref].sums.value(c);
-                    if (s == GridColumn::Summary::Count)
-                        count += sub.toLongLong();
-                    else if (auto d = toDecimal(sub))
-                        sum = sum + *d;
-                }
-            }
-            nd.sums[c] = s == GridColumn::Summary::Count ? QVariant(count) : QVariant::fromValue(sum);
-        }
-        nd.children.append({RowKind::GroupFooter, node});
-    }
-
-    // Numbers follow the order shown.
-    int number = 0;
-    std::function<void(const QVector<Child> &)> numberRows = [&](const QVector<Child> &kids) {
-        for (const Child &ch : kids) {
-            if (ch.kind == RowKind::Data)
-                m_numberOf[ch.ref] = ++number;
-            else if (ch.kind == RowKind::Group)
-                numberRows(m_nodes[ch.ref].children);
-        }
-    };
-    numberRows(m_top);
-}
-
-QVariant GridModel::groupSum(int node, int column) const
-{
-    if (node < 0 || node >= m_nodes.size())
-        return {};
-    return m_nodes[node].sums.value(column);
+    QVector<GridColumn::Summary> summaries;
+    for (const GridColumn &c : m_columns)
+        summaries << c.groupSummary;
+    m_tree.build(m_ds->rowCount(), m_grouping, summaries, [this](int row, int column) { return rawValue(row, column); });
 }
 
 QVariant GridModel::groupSummaryValue(const QModelIndex &index, int column) const
@@ -449,7 +313,7 @@ QVariant GridModel::groupSummaryValue(const QModelIndex &index, int column) cons
     const Child *c = childAt(index);
     if (!c || c->kind == RowKind::Data)
         return {};
-    return groupSum(c->ref, column);
+    return m_tree.sum(c->ref, column);
 }
 
 // --- index plumbing: a child's internal id names its parent node (+1).
@@ -459,7 +323,9 @@ const GridModel::Child *GridModel::childAt(const QModelIndex &index) const
     if (!index.isValid() || !isGrouped())
         return nullptr;
     const int parentNode = static_cast<int>(index.internalId()) - 1;
-    const QVector<Child> &kids = childrenOf(parentNode);
+    if (parentNode >= m_tree.nodeCount())
+        return nullptr;
+    const QVector<Child> &kids = m_tree.childrenOf(parentNode);
     if (index.row() < 0 || index.row() >= kids.size())
         return nullptr;
     return &kids[index.row()];
@@ -481,7 +347,7 @@ QModelIndex GridModel::index(int row, int column, const QModelIndex &parent) con
             return {};
         parentNode = c->ref;
     }
-    if (row >= childrenOf(parentNode).size())
+    if (row >= m_tree.childrenOf(parentNode).size())
         return {};
     return createIndex(row, column, quintptr(parentNode + 1));
 }
@@ -491,9 +357,9 @@ QModelIndex GridModel::parent(const QModelIndex &child) const
     if (!child.isValid() || !isGrouped())
         return {};
     const int parentNode = static_cast<int>(child.internalId()) - 1;
-    if (parentNode < 0 || parentNode >= m_nodes.size())
+    if (parentNode < 0 || parentNode >= m_tree.nodeCount())
         return {};
-    const Node &p = m_nodes[parentNode];
+    const GroupTree::Node &p = m_tree.node(parentNode);
     return createIndex(p.rowInParent, 0, quintptr(p.parent + 1));
 }
 
@@ -505,11 +371,11 @@ int GridModel::rowCount(const QModelIndex &parent) const
         return m_ds->rowCount();
     }
     if (!parent.isValid())
-        return static_cast<int>(m_top.size());
+        return static_cast<int>(m_tree.top().size());
     if (parent.column() != 0)
         return 0;
     const Child *c = childAt(parent);
-    return (c && c->kind == RowKind::Group) ? static_cast<int>(m_nodes[c->ref].children.size()) : 0;
+    return (c && c->kind == RowKind::Group) ? static_cast<int>(m_tree.node(c->ref).children.size()) : 0;
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -548,9 +414,9 @@ QModelIndex GridModel::indexOfDatasetRow(int row, int column) const
         return {};
     if (!isGrouped())
         return index(row, column);
-    if (row >= m_parentOf.size())
+    if (!m_tree.holds(row))
         return {};
-    return createIndex(m_rowInParent[row], column, quintptr(m_parentOf[row] + 1));
+    return createIndex(m_tree.rowInParent(row), column, quintptr(m_tree.parentOf(row) + 1));
 }
 
 int GridModel::groupLevel(const QModelIndex &index) const
@@ -561,7 +427,7 @@ int GridModel::groupLevel(const QModelIndex &index) const
     switch (c->kind) {
     case RowKind::Group:
     case RowKind::GroupFooter:
-        return m_nodes[c->ref].level;
+        return m_tree.node(c->ref).level;
     case RowKind::Data:
         return static_cast<int>(m_grouping.size());
     }
@@ -573,7 +439,7 @@ QString GridModel::groupCaption(const QModelIndex &index) const
     const Child *c = childAt(index);
     if (!c || c->kind != RowKind::Group)
         return {};
-    const Node &n = m_nodes[c->ref];
+    const GroupTree::Node &n = m_tree.node(c->ref);
     const int col = m_grouping.value(n.level, -1);
     if (col < 0)
         return {};
@@ -586,8 +452,8 @@ QString GridModel::groupPath(const QModelIndex &index) const
     if (!c || c->kind != RowKind::Group)
         return {};
     QStringList parts;
-    for (int node = c->ref; node >= 0; node = m_nodes[node].parent)
-        parts.prepend(m_nodes[node].value.toString());
+    for (int node = c->ref; node >= 0; node = m_tree.node(node).parent)
+        parts.prepend(m_tree.node(node).value.toString());
     return parts.join(QChar(0x1f));
 }
 
@@ -598,7 +464,7 @@ int GridModel::rowNumber(const QModelIndex &index) const
         return 0;
     if (!isGrouped())
         return r + 1;
-    return m_numberOf.value(r, 0);
+    return m_tree.numberOf(r);
 }
 
 void GridModel::forEachRow(const std::function<void(const QModelIndex &)> &fn) const
@@ -629,58 +495,7 @@ QString GridModel::formatValue(int column, const QVariant &v) const
 {
     if (column < 0 || column >= m_columns.size())
         return {};
-    const GridColumn &col = m_columns[column];
-    if (isNull(v))
-        return {};
-    switch (col.kind) {
-    case GridColumn::Kind::Text: {
-        QString s = v.toString();
-        if (s.contains(u'\n') || s.contains(u'\r')) {
-            s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-            s.replace(u'\n', u' ');
-            s.replace(u'\r', u' ');
-        }
-        return s;
-    }
-    case GridColumn::Kind::Date:
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case GridColumn::Kind::Time:
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().time().toString(QStringLiteral("HH:mm"));
-        return v.toTime().toString(QStringLiteral("HH:mm"));
-    case GridColumn::Kind::Money:
-    case GridColumn::Kind::Quantity: {
-        const data::NumberFormat &f = col.kind == GridColumn::Kind::Money ? m_money : m_quantity;
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return f.format(v.toDouble());
-        if (auto d = toDecimal(v))
-            return f.format(*d);
-        return v.toString();
-    }
-    case GridColumn::Kind::Integer:
-    case GridColumn::Kind::RowNumber:
-        if (isDecimal(v))
-            return v.value<db::Decimal>().toString();
-        return v.toString();
-    case GridColumn::Kind::Map:
-        for (const GridColumn::MapEntry &e : col.map)
-            if (compareValues(e.value, v) == 0)
-                return e.label;
-        return v.toString();
-    case GridColumn::Kind::Flag:
-        if (isTrue(v))
-            return QStringLiteral("Evet");
-        if (isFalse(v))
-            return QStringLiteral("Hayır");
-        return {};
-    case GridColumn::Kind::Check:
-        return isTrue(v) ? QStringLiteral("Evet") : QStringLiteral("Hayır");
-    case GridColumn::Kind::Notes:
-        return v.toString();
-    }
-    return v.toString();
+    return m_format.text(m_columns[column].formatKind(), v, m_labels[column]);
 }
 
 QString GridModel::displayText(int datasetRow, int column) const
@@ -713,16 +528,11 @@ QVariant GridModel::cellData(int row, int column, int role) const
         }
         switch (col.kind) {
         case GridColumn::Kind::Map: {
-            const QVariant v = rawValue(row, column);
-            if (isNull(v))
-                return {};
-            for (const GridColumn::MapEntry &e : col.map)
-                if (compareValues(e.value, v) == 0)
-                    return e.icon.isNull() ? QVariant() : QVariant(e.icon);
-            return {};
+            const int i = CellFormatter::labelIndex(m_labels[column], rawValue(row, column));
+            return (i < 0 || col.map[i].icon.isNull()) ? QVariant() : QVariant(col.map[i].icon);
         }
         case GridColumn::Kind::Flag:
-            return isTrue(rawValue(row, column)) ? QVariant(GridIcons::tick()) : QVariant();
+            return CellFormatter::isTrue(rawValue(row, column)) ? QVariant(GridIcons::tick()) : QVariant();
         case GridColumn::Kind::Notes:
             return rawValue(row, column).toString().trimmed().isEmpty() ? QVariant() : QVariant(GridIcons::note());
         default:
@@ -731,7 +541,7 @@ QVariant GridModel::cellData(int row, int column, int role) const
     }
     case Qt::CheckStateRole:
         if (col.kind == GridColumn::Kind::Check)
-            return isTrue(rawValue(row, column)) ? Qt::Checked : Qt::Unchecked;
+            return CellFormatter::isTrue(rawValue(row, column)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (isNumeric(col.kind))
@@ -780,39 +590,40 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return c->kind == RowKind::Data ? c->ref : -1;
     if (role == GroupLevelRole)
         return groupLevel(index);
-    switch (c->kind) {
-    case RowKind::Data:
+    if (c->kind == RowKind::Data)
         return cellData(c->ref, index.column(), role);
-    case RowKind::Group:
+    return groupRowData(*c, index, role);
+}
+
+QVariant GridModel::groupRowData(const Child &c, const QModelIndex &index, int role) const
+{
+    if (c.kind == RowKind::Group) {
         if (role == GroupCaptionRole || (role == Qt::DisplayRole && index.column() == 0))
             return groupCaption(index);
         return {};
-    case RowKind::GroupFooter: {
-        const GridColumn &col = m_columns[index.column()];
-        switch (role) {
-        case Qt::DisplayRole: {
-            const QVariant v = groupSum(c->ref, index.column());
-            if (isNull(v))
-                return {};
-            if (col.groupSummary == GridColumn::Summary::Count)
-                return QString::number(v.toLongLong());
-            return formatValue(index.column(), v);
-        }
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        case Qt::FontRole: {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        case Qt::BackgroundRole:
-            return QGuiApplication::palette().brush(QPalette::Button);
-        default:
+    }
+    const GridColumn &col = m_columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant v = m_tree.sum(c.ref, index.column());
+        if (CellFormatter::isNull(v))
             return {};
-        }
+        if (col.groupSummary == GridColumn::Summary::Count)
+            return QString::number(v.toLongLong());
+        return formatValue(index.column(), v);
     }
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::FontRole: {
+        QFont f;
+        f.setBold(true);
+        return f;
     }
-    return {};
+    case Qt::BackgroundRole:
+        return QGuiApplication::palette().brush(QPalette::Button);
+    default:
+        return {};
+    }
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -877,7 +688,7 @@ QVariant GridModel::footerValue(int column) const
                 const int fi = m_fieldIndex.value(c, -1);
                 if (fi >= 0)
                     for (int r = 0; r < n; ++r)
-                        if (auto d = toDecimal(m_ds->value(r, fi)))
+                        if (auto d = db::toDecimal(m_ds->value(r, fi)))
                             sum = sum + *d;
                 m_footer[c] = QVariant::fromValue(sum);
                 break;
@@ -892,13 +703,13 @@ QVariant GridModel::footerValue(int column) const
 QString GridModel::footerText(int column) const
 {
     const QVariant v = footerValue(column);
-    if (isNull(v))
+    if (CellFormatter::isNull(v))
         return {};
     if (m_columns[column].footer == GridColumn::Summary::Count)
         return QString::number(v.toLongLong());
     if (m_columns[column].kind == GridColumn::Kind::Money || m_columns[column].kind == GridColumn::Kind::Quantity)
         return formatValue(column, v);
-    return m_money.format(v.value<db::Decimal>());
+    return m_format.money().format(v.value<db::Decimal>());
 }
 
 } // namespace common

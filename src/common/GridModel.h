@@ -9,6 +9,8 @@
 // Grouping and footer sums need every row, so the model then reads the
 // dataset to its end (for a paged dataset: one statement for the rest).
 #include "common/GridColumn.h"
+#include "common/GroupTree.h"
+#include "data/CellFormatter.h"
 #include "data/NumberFormat.h"
 
 #include <QAbstractItemModel>
@@ -24,7 +26,7 @@ namespace common {
 class GridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum class RowKind { Data, Group, GroupFooter };
+    using RowKind = GroupRowKind;
     enum Role {
         RowKindRole = Qt::UserRole + 100, // int(RowKind)
         DatasetRowRole,                   // dataset row of a data row, else -1
@@ -44,8 +46,13 @@ public:
     db::Dataset *dataset() const { return m_ds; }
 
     void setFormats(const data::NumberFormat &money, const data::NumberFormat &quantity);
-    const data::NumberFormat &moneyFormat() const { return m_money; }
-    const data::NumberFormat &quantityFormat() const { return m_quantity; }
+    const data::NumberFormat &moneyFormat() const { return m_format.money(); }
+    const data::NumberFormat &quantityFormat() const { return m_format.quantity(); }
+    // What turns the columns' values into texts, and the labels a mapped
+    // column's values are shown as.
+    const data::CellFormatter &formatter() const { return m_format; }
+    const QList<data::ValueLabel> &labels(int column) const { return m_labels[column]; }
+
     void setRowColor(RowColor fn);
 
     // Grouping by column indexes, outermost first. Reads every row.
@@ -68,6 +75,8 @@ public:
 
     // --- rows
     RowKind rowKind(const QModelIndex &index) const;
+    // The kind of row an index of this model stands on, read through its data.
+    static RowKind kindOf(const QModelIndex &index) { return static_cast<RowKind>(index.data(RowKindRole).toInt()); }
     int datasetRow(const QModelIndex &index) const;
     QModelIndex indexOfDatasetRow(int row, int column = 0) const;
     int groupLevel(const QModelIndex &index) const;
@@ -111,18 +120,7 @@ signals:
     void fetchFailed(const QString &message);
 
 private:
-    struct Child {
-        RowKind kind;
-        int ref; // data: dataset row; group: node; footer: the group's node
-    };
-    struct Node {
-        int parent = -1; // node index, -1 for top level
-        int rowInParent = 0;
-        int level = 0;
-        QVariant value;
-        QVector<Child> children;
-        QVector<QVariant> sums; // per column, for the group footer
-    };
+    using Child = GroupTree::Child;
 
     void connectDataset();
     void onAboutToReset();
@@ -135,29 +133,24 @@ private:
     void beginRebuild();
     void endRebuild();
     void rebuild();
-    const QVector<Child> &childrenOf(int node) const { return node < 0 ? m_top : m_nodes[node].children; }
     const Child *childAt(const QModelIndex &index) const;
     bool needsAllRows() const;
     void resolveFields();
     void markFooterDirty();
     void quietFetchAll();
-    QVariant groupSum(int node, int column) const;
     QVariant cellData(int datasetRow, int column, int role) const;
+    QVariant groupRowData(const Child &child, const QModelIndex &index, int role) const;
 
     QList<GridColumn> m_columns;
+    QVector<QList<data::ValueLabel>> m_labels; // per column, from its map
     QVector<int> m_fieldIndex; // dataset column of each grid column, -1 when missing
     QPointer<db::Dataset> m_ds;
     QList<QMetaObject::Connection> m_conns;
-    data::NumberFormat m_money{2};
-    data::NumberFormat m_quantity{0};
+    data::CellFormatter m_format{data::NumberFormat(2), data::NumberFormat(0)};
     RowColor m_rowColor;
 
     QList<int> m_grouping;
-    QVector<Node> m_nodes;
-    QVector<Child> m_top;
-    QVector<int> m_parentOf;  // dataset row -> parent node (grouped)
-    QVector<int> m_rowInParent;
-    QVector<int> m_numberOf;  // dataset row -> number shown (grouped)
+    GroupTree m_tree;
 
     bool m_quiet = false;       // our own fetching while rebuilding
     bool m_resetOpen = false;   // beginResetModel called, end pending

@@ -43,10 +43,12 @@ public:
     int columnIndex(const QString &key) const { return m_model->columnOf(key); }
     void setDataset(db::Dataset *ds);
     db::Dataset *dataset() const { return m_model->dataset(); }
-    // Money and quantity columns follow the data module's formats, also when
-    // they change while the grid is shown.
-    void setDataModule(const data::TFrm_DataModule *dm);
+    // The formats money and quantity columns are shown in. The page that
+    // owns the grid passes them on when they change (common::followFormats).
     void setNumberFormats(const data::NumberFormat &money, const data::NumberFormat &quantity);
+    // Transitional, for pages written before followFormats: the same as
+    // common::followFormats(this, dm). Defined with followFormats.
+    void setDataModule(const data::TFrm_DataModule *dm);
     // Text colour of a whole row (invalid colour: the normal one).
     void setRowColor(GridModel::RowColor fn);
     // Convenience: rows whose field holds the value are drawn in the colour.
@@ -57,7 +59,8 @@ public:
     // --- filter row
     // Empties every filter cell and lifts the filter.
     virtual void clearFilter();
-    // Sets one column's filter text and applies it at once.
+    // Sets one column's filter text and applies it at once. A filter the
+    // database refuses is shown as an error and leaves the rows as they were.
     void setFilterText(const QString &key, const QString &text);
     QString filterText(const QString &key) const;
     // "Kayıt Ara": clears the filter and puts the cursor in the column's cell.
@@ -66,6 +69,9 @@ public:
     QWidget *filterEditor(const QString &key) const;
     // Applies what was typed without waiting for the typing pause.
     void applyPendingFilter();
+    // The most characters a column's filter takes: what its dataset column
+    // holds for text, a fixed cap for the rest.
+    int filterLimit(int column) const;
 
     // --- sorting (executed by the dataset)
     void sortBy(const QString &key, Qt::SortOrder order);
@@ -101,7 +107,8 @@ public:
     // --- layout
     // Column order, widths, visibility and grouping to/from an INI file.
     // Restoring also reads filter and summary settings; storing writes the
-    // layout only. A missing or unreadable file leaves the designed layout.
+    // layout only. A missing or unreadable file leaves the designed layout;
+    // what a file says is clamped to the grid's columns (GridLayoutState).
     virtual bool storeLayout(const QString &file) const;
     virtual bool restoreLayout(const QString &file);
     // Back to the designed columns, no grouping, no filter.
@@ -129,15 +136,17 @@ protected:
 
 private:
     friend class BandView;
-    friend class FooterBar;
-    friend class FilterHeader;
 
     BandView *viewFor(GridColumn::Band band) const;
     int bandIndex(int column) const;
     void applyColumnVisibility();
     void updateBandWidths();
+    void createFilterEditors();
+    void updateFilterLimits();
     void scheduleFilter();
     void applyFilter();
+    QVector<db::Dataset::FilterTerm> filterTerms() const;
+    bool restoreRows(const QVector<db::Dataset::FilterTerm> &terms, int row);
     void onHeaderClicked(BandView *view, int logical);
     void onCurrentChanged(const QModelIndex &current);
     void onDatasetRowChanged(int row);
@@ -150,6 +159,7 @@ private:
     void updateFooters();
     QString filterTermText(int column, const QString &typed) const;
     void setFilterEditorText(int column, const QString &text);
+    QString choiceValue(int column, const QString &text) const;
     void applyDefaultSort();
     BandView *captionView() const;
     void restoreExpansion();
@@ -172,7 +182,7 @@ private:
     int m_focusColumn = -1;        // the column the cursor stands in
     bool m_syncing = false;        // cursor moves between views and dataset
     bool m_scrollSync = false;     // scroll positions between views
-    QMetaObject::Connection m_dmConn;
+    bool m_refill = false;         // a failed filter closed the list; the next filter re-reads it
     QMetaObject::Connection m_dsConn;
 };
 

@@ -45,6 +45,8 @@ private slots:
     void filterIsTurkishAware();
     void typingInTheFilterRowFiltersAndEnterDoesNothingElse();
     void focusFilterClearsAndPutsTheCursorInTheCell();
+    void filterCellsTakeWhatTheColumnHolds();
+    void failedFilterKeepsTheRowsAndClearingBringsAllBack();
     void rowNumbersFollowSortingAndFiltering();
     void hiddenKeyColumnSortsByDefault();
     void nestedGroupingSumsEveryGroup();
@@ -142,6 +144,49 @@ void TestListGrid::focusFilterClearsAndPutsTheCursorInTheCell()
     QCOMPARE(grid->filterText(QStringLiteral("CARI_ADI")), QString());
     QCOMPARE(qobject_cast<QLineEdit *>(grid->filterEditor(QStringLiteral("CARI_ADI")))->text(), QString());
     QTRY_COMPARE(QApplication::focusWidget(), grid->filterEditor(QStringLiteral("ACIK_ADRES")));
+}
+
+void TestListGrid::filterCellsTakeWhatTheColumnHolds()
+{
+    OrdersDb db;
+    auto ds = db.orders(2);
+    auto grid = gridtest::makeGrid(ds.get());
+    auto limit = [&](const char *key) { return qobject_cast<QLineEdit *>(grid->filterEditor(QLatin1String(key)))->maxLength(); };
+    QCOMPARE(limit("CARI_ADI"), 200);   // VARCHAR(200)
+    QCOMPARE(limit("SIPARIS_NO"), 50);  // VARCHAR(50)
+    QCOMPARE(limit("ACIK_ADRES"), 250); // VARCHAR(500): the cap
+    QCOMPARE(limit("TARIH"), 100);      // not text: the cap
+    auto *name = qobject_cast<QLineEdit *>(grid->filterEditor(QStringLiteral("CARI_ADI")));
+    gridtest::type(name, QString(300, u'a'));
+    QCOMPARE(name->text().size(), 200);
+    grid->applyPendingFilter();
+    QCOMPARE(grid->filterText(QStringLiteral("CARI_ADI")).size(), 200);
+    QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+void TestListGrid::failedFilterKeepsTheRowsAndClearingBringsAllBack()
+{
+    OrdersDb db;
+    auto ds = db.orders(2); // paged: the database filters
+    auto grid = gridtest::makeGrid(ds.get());
+    grid->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("gaz"));
+    const QStringList before = shown(*grid, QStringLiteral("SIPARIS_NO"));
+    QCOMPARE(before, (QStringList{"000005", "000001"}));
+
+    // More than the database takes for a search: it refuses the filter.
+    grid->setFilterText(QStringLiteral("CARI_ADI"), QString(1000, u'a'));
+    QCOMPARE(m_prompt->messages().size(), 1);
+    QCOMPARE(m_prompt->last().kind, common::Prompt::Kind::Error);
+    QVERIFY(!m_prompt->last().text.isEmpty());
+    m_prompt->clear();
+    QVERIFY(ds->isActive());
+    QCOMPARE(shown(*grid, QStringLiteral("SIPARIS_NO")), before);
+
+    grid->clearFilter();
+    QVERIFY(ds->filter().isEmpty());
+    grid->model()->fetchAllRows();
+    QCOMPARE(grid->model()->rowCount(), 6);
+    QVERIFY(m_prompt->messages().isEmpty());
 }
 
 void TestListGrid::rowNumbersFollowSortingAndFiltering()
