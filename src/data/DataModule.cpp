@@ -220,6 +220,7 @@ void TFrm_DataModule::disconnect()
         try {
             tr->rollback();
         } catch (const db::Error &) {
+            // One failed rollback must not keep the others open or the connection attached.
         }
     }
     if (IBDatabase.isOpen())

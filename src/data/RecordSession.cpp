@@ -12,7 +12,7 @@ RecordSession::RecordSession(TFrm_DataModule &dm, QObject *parent)
 {
     // The connection is going away: what the window had not saved is dropped,
     // as with "İptal", before the attachment closes under it.
-    connect(&dm, &TFrm_DataModule::aboutToDisconnect, this, &RecordSession::cancel);
+    connect(&dm, &TFrm_DataModule::aboutToDisconnect, this, &RecordSession::dropForDisconnect);
 }
 
 RecordSession::~RecordSession()
@@ -51,6 +51,15 @@ void RecordSession::cancel()
 {
     closeAll();
     m_tr->rollback();
+}
+
+void RecordSession::dropForDisconnect()
+{
+    try {
+        cancel();
+    } catch (const db::Error &) {
+        // The connection closes anyway; what could not be undone is not kept.
+    }
 }
 
 } // namespace data

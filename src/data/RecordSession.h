@@ -41,6 +41,7 @@ public:
 
 private:
     void closeAll();
+    void dropForDisconnect();
 
     TFrm_DataModule &m_dm;
     std::unique_ptr<db::Transaction> m_tr;

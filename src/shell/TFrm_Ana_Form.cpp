@@ -391,7 +391,7 @@ void TFrm_Ana_Form::onProgramdanCikis()
                                             QStringLiteral("Uyarı"), common::Prompt::Icon::Information))
         return;
     if (DataModule)
-        DataModule->disconnect();
+        common::runCommand(this, [this] { DataModule->disconnect(); });
     close();
 }
 

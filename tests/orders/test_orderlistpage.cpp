@@ -193,12 +193,15 @@ void TestOrderListPage::moneyFollowsTheSettings()
 void TestOrderListPage::reReadsAfterACommittedSaveKeepingTheRow()
 {
     Fixture f;
+    db::Dataset *ds = f.dm().Tbl_Siparis_Liste;
+    // Pages of two rows: after the re-read the cursor's order lies beyond
+    // the first page.
+    ds->setPageSize(2);
     orders::OrderListPage page(f.dm());
     page.resize(1000, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     common::ListGrid *grid = page.grid();
-    db::Dataset *ds = f.dm().Tbl_Siparis_Liste;
     grid->goToRow(2);
     QCOMPARE(ds->keyValue().toLongLong(), 4);
 
