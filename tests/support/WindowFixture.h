@@ -4,8 +4,8 @@
 //     testsupport::WindowFixture f;   // f.dm(), f.prompt, f.shell, f.modifiers
 //
 // The program's home is a temporary folder; a data folder with the firm
-// registry and the template (made once per test process) gets a new firm
-// whose database is a copy of the template; the company data module is
+// registry (made once per test process) gets a new firm whose database is a
+// copy of the template; the company data module is
 // connected to it and activated; a scripted prompt and a recording shell
 // are installed; the Shift question is answered from f.modifiers.
 //
@@ -17,26 +17,49 @@
 #include "common/Shell.h"
 #include "data/Bootstrap.h"
 #include "data/DataModule.h"
+#include "db/Error.h"
 #include "support/TestDb.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <memory>
 
 namespace testsupport {
 
-// A data folder with the registry and the template, made once per process.
-// Addressed the way this run reaches databases.
-inline QString sharedDataFolder()
+// A data folder with the registry (and, embedded, the template), made once
+// per process. The local path; dataFolderFor() gives the run's address.
+inline QString sharedDataDir()
 {
     static std::unique_ptr<QTemporaryDir> dir;
-    static QString folder;
-    if (folder.isEmpty()) {
+    if (!dir) {
         dir = makeTempDir();
-        folder = dataFolderFor(dir->path());
-        data::initDataFolder(folder, credentials());
+        data::initDataFolder(dataFolderFor(dir->path()), credentials());
     }
-    return folder;
+    return dir->path();
+}
+
+// Registers a new firm in the shared data folder with a copy of a template
+// as its database: a file copy also when a (local) server is used, which
+// would otherwise build every firm from the scripts. Returns the DATA_YOL.
+inline QString addTestFirm(const QString &code, const QString &title)
+{
+    static int n = 0;
+    const QString dir = sharedDataDir();
+    const QString yol = QStringLiteral("TEST_%1").arg(++n);
+    const QString own = data::templatePath(dir);
+    const QString tpl = QFileInfo::exists(own) ? own : firmTemplatePath();
+    const QString file = dir + u'/' + yol + QStringLiteral(".FDB");
+    if (!QFile::copy(tpl, file))
+        throw db::Error(QStringLiteral("Deneme firması kopyalanamadı: ") + file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    data::executeInRegistry(dataFolderFor(dir), credentials(),
+                            QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
+                                           "VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"),
+                            {{QStringLiteral("KOD"), code}, {QStringLiteral("UNVAN"), title}, {QStringLiteral("YOL"), yol}});
+    return yol;
 }
 
 class WindowFixture {
@@ -46,7 +69,7 @@ public:
     // Activate::No leaves the module connected but not activated, as the
     // login hands it to the main window.
     explicit WindowFixture(Activate activate = Activate::Yes)
-        : home(makeTempDir()), dataFolder(sharedDataFolder()), cred(credentials()),
+        : home(makeTempDir()), dataFolder(dataFolderFor(sharedDataDir())), cred(credentials()),
           prompt(common::ScriptedPrompt::installNew()), shell(common::RecordingShell::installNew())
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -54,7 +77,7 @@ public:
         static int firms = 0;
         ++firms;
         firmCode = QStringLiteral("F%1").arg(firms);
-        dataYol = data::addFirm(dataFolder, firmCode, QStringLiteral("Deneme Firması %1").arg(firms), cred);
+        dataYol = addTestFirm(firmCode, QStringLiteral("Deneme Firması %1").arg(firms));
         firmPath = data::firmDatabasePath(dataFolder, dataYol);
         common::ListPage::setModifierQuery([this] { return modifiers; });
         m_owned = std::make_unique<data::TFrm_DataModule>();
