@@ -152,7 +152,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_f = std::make_unique<testsupport::WindowFixture>(testsupport::WindowFixture::Activate::No);
+    m_f = std::make_unique<testsupport::WindowFixture>(testsupport::WindowFixture::Start::Connected);
 }
 
 void TestMainWindow::cleanup()

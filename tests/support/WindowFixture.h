@@ -64,11 +64,12 @@ inline QString addTestFirm(const QString &code, const QString &title)
 
 class WindowFixture {
 public:
-    enum class Activate { Yes, No };
+    // Activated: ready for a page or card. Connected: as the login hands it
+    // to the main window, which activates it when shown. NoModule: for
+    // tests of the login, which makes its own.
+    enum class Start { Activated, Connected, NoModule };
 
-    // Activate::No leaves the module connected but not activated, as the
-    // login hands it to the main window.
-    explicit WindowFixture(Activate activate = Activate::Yes)
+    explicit WindowFixture(Start start = Start::Activated)
         : home(makeTempDir()), dataFolder(dataFolderFor(sharedDataDir())), cred(credentials()),
           prompt(common::ScriptedPrompt::installNew()), shell(common::RecordingShell::installNew())
     {
@@ -80,10 +81,12 @@ public:
         dataYol = addTestFirm(firmCode, QStringLiteral("Deneme Firması %1").arg(firms));
         firmPath = data::firmDatabasePath(dataFolder, dataYol);
         common::ListPage::setModifierQuery([this] { return modifiers; });
+        if (start == Start::NoModule)
+            return;
         m_owned = std::make_unique<data::TFrm_DataModule>();
         m_dm = m_owned.get();
         m_dm->connectTo(data::paramsFor(firmPath, cred));
-        if (activate == Activate::Yes)
+        if (start == Start::Activated)
             m_dm->activate();
     }
 
@@ -105,7 +108,12 @@ public:
     bool dataModuleAlive() const { return !m_dm.isNull(); }
 
     // Runs a script on the firm database in a transaction of its own, committed.
-    void execute(const QString &script) const { m_dm->IBDatabase.executeScript(script); }
+    void execute(const QString &script) const
+    {
+        db::Connection conn;
+        conn.open(data::paramsFor(firmPath, cred));
+        conn.executeScript(script);
+    }
     void execute(const char *script) const { execute(QString::fromUtf8(script)); }
 
     // Another attachment to the same firm (a second workstation).
