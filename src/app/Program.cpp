@@ -7,6 +7,8 @@
 #include "common/Prompt.h"
 #include "common/Shell.h"
 #include "common/Translations.h"
+#include "common/WindowRegistry.h"
+#include "orders/Windows.h"
 #include "shell/TFrm_Ana_Form.h"
 
 #include <QApplication>
@@ -52,6 +54,11 @@ void applyAppearance(QApplication &app)
     QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
+void registerWindows(common::WindowRegistry &registry)
+{
+    orders::registerWindows(registry);
+}
+
 int runProgram(QApplication &app)
 {
     QCoreApplication::setApplicationName(ProgramTitle);
@@ -64,6 +71,7 @@ int runProgram(QApplication &app)
     common::installTurkishTranslations(app);
     common::Prompt::install(std::make_unique<common::QtPrompt>());
     common::Shell::install(std::make_unique<common::DesktopShell>());
+    registerWindows(common::WindowRegistry::global());
 
     {
         const DbSettings settings = readDbSettings();

@@ -3,7 +3,13 @@
 // window's event loop.
 class QApplication;
 
+namespace common { class WindowRegistry; }
+
 namespace app {
+
+// Every window library puts its pages and navigator handlers into the
+// registry; a new library adds its call here.
+void registerWindows(common::WindowRegistry &registry);
 
 // Fusion with a light silver palette and the breeze icons.
 void applyAppearance(QApplication &app);

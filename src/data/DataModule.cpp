@@ -178,6 +178,27 @@ db::Dataset *TFrm_DataModule::make(db::Transaction &tr, const QString &sql, cons
     return ds;
 }
 
+std::unique_ptr<db::Transaction> TFrm_DataModule::newWindowTransaction()
+{
+    return std::make_unique<db::Transaction>(IBDatabase);
+}
+
+db::Dataset *TFrm_DataModule::copyDataset(const db::Dataset &shared, db::Transaction &tr, QObject *parent)
+{
+    auto *ds = new db::Dataset(IBDatabase, tr, parent);
+    for (const QString &line : shared.sqlLines())
+        ds->addSql(line);
+    if (!shared.updateTable().isEmpty())
+        ds->setUpdateTable(shared.updateTable(), shared.keyField(), shared.generator());
+    ds->setWrittenColumns(shared.writtenColumns());
+    ds->setExcludedColumns(shared.excludedColumns());
+    if (!shared.keyExpression().isEmpty())
+        ds->setKeyExpression(shared.keyExpression());
+    ds->setReadOnly(shared.isReadOnly());
+    ds->setPageSize(shared.pageSize());
+    return ds;
+}
+
 db::DatasetModel *TFrm_DataModule::source(db::Dataset *ds)
 {
     return new db::DatasetModel(ds, this);
@@ -191,6 +212,7 @@ void TFrm_DataModule::connectTo(const db::ConnectionParams &params)
 
 void TFrm_DataModule::disconnect()
 {
+    emit aboutToDisconnect();
     for (db::Dataset *ds : m_all)
         ds->close();
     // Work left uncommitted at exit is not kept, as with any cancelled edit.
@@ -198,6 +220,7 @@ void TFrm_DataModule::disconnect()
         try {
             tr->rollback();
         } catch (const db::Error &) {
+            // One failed rollback must not keep the others open or the connection attached.
         }
     }
     if (IBDatabase.isOpen())

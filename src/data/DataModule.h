@@ -2,6 +2,7 @@
 // The company data module: the connection to the logged-in firm's database,
 // its four long-lived transactions, the shared datasets and their models,
 // the money and quantity formats and the document-number counters.
+#include "data/ChangeNotifier.h"
 #include "data/NumberFormat.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -9,6 +10,7 @@
 #include "db/Transaction.h"
 
 #include <QObject>
+#include <memory>
 
 namespace data {
 
@@ -77,8 +79,22 @@ public:
 
     QList<db::Dataset *> datasets() const { return m_all; }
 
+    // Told after every committed save which rows it changed (see SaveScope).
+    ChangeNotifier &changes() { return m_changes; }
+    // A record window's own transaction on this connection, with the
+    // default parameters, for a window that can be open beside another
+    // record window (see RecordSession).
+    std::unique_ptr<db::Transaction> newWindowTransaction();
+    // A window's own copy of a shared dataset definition on the window's
+    // transaction: same select text, update table, key, generator, written
+    // and excluded columns, read-only flag and page size; no master.
+    db::Dataset *copyDataset(const db::Dataset &shared, db::Transaction &tr, QObject *parent = nullptr);
+
 signals:
     void formatsChanged();
+    // disconnect() is about to close the connection: windows drop their own
+    // transactions first.
+    void aboutToDisconnect();
 
 private:
     db::Dataset *make(db::Transaction &tr, const QString &sql, const QString &table = {},
@@ -86,6 +102,7 @@ private:
     db::DatasetModel *source(db::Dataset *ds);
     void ensureTanimlarOpen();
     QList<db::Dataset *> m_all;
+    ChangeNotifier m_changes;
 };
 
 } // namespace data

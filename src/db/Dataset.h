@@ -124,6 +124,11 @@ public:
     // Whether the open edit changed anything.
     bool isModified() const { return m_modified; }
 
+    // --- the definition, for a window's own copy of a shared dataset
+    QStringList writtenColumns() const { return m_written; }
+    QStringList excludedColumns() const { return m_excluded; }
+    QString keyExpression() const { return m_keyExpr; }
+
 signals:
     void aboutToReset();
     void reset();

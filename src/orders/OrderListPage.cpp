@@ -1,16 +1,8 @@
 #include "orders/OrderListPage.h"
 
-#include "common/GridExport.h"
 #include "common/GridIcons.h"
 #include "common/ListGrid.h"
-#include "common/Prompt.h"
-#include "common/TFrm_Kolon_Ayarla.h"
 #include "data/DataModule.h"
-#include "db/Error.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace orders {
 
@@ -77,68 +69,29 @@ QStringList OrderListPage::selectLines()
     };
 }
 
-OrderListPage::OrderListPage(data::TFrm_DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
+OrderListPage::OrderListPage(data::TFrm_DataModule &dm, QWidget *parent)
+    : common::ListPage(dm, layoutFileKey(), parent)
 {
     setObjectName(QStringLiteral("OrderListPage"));
-    m_excel = new QPushButton(common::GridIcons::themed(QStringLiteral("x-office-spreadsheet"), QIcon()),
-                              QStringLiteral("Excel'e Aktar"), this);
-    m_columns = new QPushButton(common::GridIcons::themed(QStringLiteral("view-visible"), QIcon()),
-                                QStringLiteral("Kolon Gizle"), this);
-    for (QPushButton *b : {m_excel, m_columns})
-        b->setAutoDefault(false);
-    m_grid = new common::ListGrid(this);
-    m_grid->setObjectName(QStringLiteral("grdCagri"));
-    m_grid->setColumns(columns());
-    m_grid->setDataModule(&dm);
+    common::ListGrid *g = grid();
+    g->setObjectName(QStringLiteral("grdCagri"));
+    g->setColumns(columns());
     // Printed orders in red.
-    m_grid->setRowColorWhen(QStringLiteral("YAZDIRILDI"), QStringLiteral("True"), QColor(Qt::red));
-    m_grid->setDataset(dm.Tbl_Siparis_Liste);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_excel);
-    bar->addWidget(m_columns);
-    bar->addStretch(1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(bar);
-    layout->addWidget(m_grid, 1);
-
-    connect(m_excel, &QPushButton::clicked, this, &OrderListPage::onExcelAktar);
-    connect(m_columns, &QPushButton::clicked, this, &OrderListPage::onKolonGizle);
-    connect(m_grid, &common::ListGrid::editRequested, this, &OrderListPage::editRequested);
+    g->setRowColorWhen(QStringLiteral("YAZDIRILDI"), QStringLiteral("True"), QColor(Qt::red));
+    g->setDataset(dm.Tbl_Siparis_Liste);
+    // Totals and collections are kept on the order by the lines' and the
+    // cash rows' triggers; names and addresses come from the customer.
+    reReadOn({QStringLiteral("SIPARIS"), QStringLiteral("SIPARIS_STOK"), QStringLiteral("KASA"), QStringLiteral("CARI")});
 }
 
-void OrderListPage::onSorgula()
+void OrderListPage::query()
 {
-    db::Dataset *ds = m_dm.Tbl_Siparis_Liste;
-    try {
-        ds->close();
-        ds->clearSql();
-        for (const QString &line : selectLines())
-            ds->addSql(line);
-        ds->open();
-        m_queried = true;
-    } catch (const db::Error &e) {
-        common::Prompt::instance().error(this, e.message());
-    }
-}
-
-void OrderListPage::onExcelAktar()
-{
-    common::runExportDialog(this, *m_grid, common::lastExportName());
-}
-
-void OrderListPage::onKolonGizle()
-{
-    common::TFrm_Kolon_Ayarla::run(m_grid, window());
-}
-
-void OrderListPage::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    // Until the criteria panel exists, the list shows every order when first seen.
-    if (!m_queried && m_dm.isConnected() && !m_dm.Tbl_Siparis_Liste->isActive())
-        onSorgula();
+    db::Dataset *ds = dataModule().Tbl_Siparis_Liste;
+    ds->close();
+    ds->clearSql();
+    for (const QString &line : selectLines())
+        ds->addSql(line);
+    ds->open();
 }
 
 } // namespace orders

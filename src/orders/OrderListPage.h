@@ -1,52 +1,29 @@
 #pragma once
 // The order tab's list: every order, newest first, in the list grid, with
-// its "Excel'e Aktar" and "Kolon Gizle" commands.
+// its "Excel'e Aktar" and "Kolon Gizle" commands. It reads the list again
+// when a save changes orders, their lines, collections or customers.
 #include "common/GridColumn.h"
+#include "common/ListPage.h"
 
 #include <QStringList>
-#include <QWidget>
-
-class QPushButton;
-
-namespace common { class ListGrid; }
-namespace data { class TFrm_DataModule; }
 
 namespace orders {
 
-class OrderListPage : public QWidget {
+class OrderListPage : public common::ListPage {
     Q_OBJECT
 public:
     explicit OrderListPage(data::TFrm_DataModule &dm, QWidget *parent = nullptr);
 
-    common::ListGrid *grid() const { return m_grid; }
-    QPushButton *excelButton() const { return m_excel; }
-    QPushButton *columnsButton() const { return m_columns; }
-
+    // The layout file of the order grid.
+    static QString layoutFileKey() { return QStringLiteral("GrdCagri"); }
     // The grid's columns and bands.
     static QList<common::GridColumn> columns();
     // The order query's select text, one piece per line, without criteria.
     static QStringList selectLines();
 
-    // "Sorgula": reads the orders into the list.
-    void onSorgula();
-    // "Excel'e Aktar"
-    void onExcelAktar();
-    // "Kolon Gizle"
-    void onKolonGizle();
-
-signals:
-    // Enter or a double click on an order.
-    void editRequested();
-
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    data::TFrm_DataModule &m_dm;
-    common::ListGrid *m_grid;
-    QPushButton *m_excel;
-    QPushButton *m_columns;
-    bool m_queried = false;
+    // Until the criteria panel exists, every order.
+    void query() override;
 };
 
 } // namespace orders

@@ -4,12 +4,13 @@
 #include "app/core/Settings.h"
 #include "app/core/TFrm_DataModule_Firma.h"
 #include "common/CapsLock.h"
-#include "common/ListGrid.h"
+#include "common/Command.h"
+#include "common/ListPage.h"
+#include "common/Navigator.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
+#include "common/WindowRegistry.h"
 #include "data/DataModule.h"
-#include "db/Error.h"
-#include "orders/OrderListPage.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -33,15 +34,15 @@ QPointer<TFrm_Ana_Form> &mainWindow()
     static QPointer<TFrm_Ana_Form> w;
     return w;
 }
-
-std::function<Qt::KeyboardModifiers()> &modifierQuery()
-{
-    static std::function<Qt::KeyboardModifiers()> q;
-    return q;
-}
 } // namespace
 
 TFrm_Ana_Form::TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataModule_Firma *registry, QWidget *parent)
+    : TFrm_Ana_Form(dataModule, registry, common::WindowRegistry::global(), parent)
+{
+}
+
+TFrm_Ana_Form::TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataModule_Firma *registry,
+                             const common::WindowRegistry &windows, QWidget *parent)
     : QMainWindow(parent), DataModule(dataModule), DataModuleFirma(registry)
 {
     setObjectName(QStringLiteral("Frm_Ana_Form"));
@@ -73,11 +74,10 @@ TFrm_Ana_Form::TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataMo
     tb_kasa = makePage("tb_kasa", QStringLiteral("Kasa"));
     tb_gunluk_siparis = makePage("tb_gunluk_siparis", QStringLiteral("Gunluk_Siparis"));
 
-    if (DataModule) {
-        auto *orderList = new orders::OrderListPage(*DataModule, tb_cagri);
-        tb_cagri->layout()->addWidget(orderList);
-        setOrderGrids(orderList->grid(), nullptr);
-    }
+    m_navigator = new common::Navigator(DataModule, this, this);
+    m_navigator->setObjectName(QStringLiteral("Navigator"));
+    m_navigator->setHandlers(windows.handlers());
+    createPages(windows);
 
     buildMenus();
     buildBar();
@@ -111,7 +111,7 @@ TFrm_Ana_Form *TFrm_Ana_Form::instance()
 
 void TFrm_Ana_Form::setModifierQuery(std::function<Qt::KeyboardModifiers()> query)
 {
-    modifierQuery() = std::move(query);
+    common::ListPage::setModifierQuery(std::move(query));
 }
 
 QWidget *TFrm_Ana_Form::makePage(const char *name, const QString &caption)
@@ -275,32 +275,64 @@ void TFrm_Ana_Form::fitWorkArea()
     setGeometry(screen->availableGeometry().marginsRemoved(frame));
 }
 
-// --- pages and their grids -------------------------------------------------
+// --- pages -------------------------------------------------------------------
 
-void TFrm_Ana_Form::setOrderGrids(common::ListGrid *orders, common::ListGrid *daily)
+void TFrm_Ana_Form::createPages(const common::WindowRegistry &windows)
 {
-    GrdCagri = orders;
-    GrdGSiparis = daily;
-    setPageGrid(PageSiparis, orders);
-    setPageGrid(PageGunlukSiparis, daily);
+    if (!DataModule)
+        return;
+    const common::PageContext context{*DataModule, *m_navigator};
+    for (const common::PageEntry &entry : windows.pages()) {
+        const int tab = static_cast<int>(entry.tab);
+        QWidget *host = PageControl->widget(tab);
+        if (!host || !entry.create)
+            continue;
+        if (common::ListPage *p = entry.create(context, host))
+            addPage(tab, entry.id, p);
+    }
 }
 
-void TFrm_Ana_Form::setPageGrid(int page, common::ListGrid *grid)
+void TFrm_Ana_Form::addPage(int tab, const QString &id, common::ListPage *page)
 {
-    if (page >= 0 && page < 5)
-        m_pageGrids[page] = grid;
+    QWidget *host = PageControl->widget(tab);
+    if (!host || !page)
+        return;
+    page->setParent(host);
+    host->layout()->addWidget(page);
+    m_pages.append(PageSlot{id, tab, page});
 }
 
-common::ListGrid *TFrm_Ana_Form::pageGrid(int page) const
+QList<common::ListPage *> TFrm_Ana_Form::pages() const
 {
-    return page >= 0 && page < 5 ? m_pageGrids[page].data() : nullptr;
+    QList<common::ListPage *> out;
+    for (const PageSlot &s : m_pages)
+        if (s.page)
+            out << s.page.data();
+    return out;
+}
+
+QList<common::ListPage *> TFrm_Ana_Form::pagesOn(int tab) const
+{
+    QList<common::ListPage *> out;
+    for (const PageSlot &s : m_pages)
+        if (s.page && s.tab == tab)
+            out << s.page.data();
+    return out;
+}
+
+common::ListPage *TFrm_Ana_Form::page(const QString &id) const
+{
+    for (const PageSlot &s : m_pages)
+        if (s.id == id)
+            return s.page.data();
+    return nullptr;
 }
 
 void TFrm_Ana_Form::showPage(int page)
 {
     PageControl->setCurrentIndex(page);
-    if (common::ListGrid *grid = pageGrid(page))
-        grid->clearFilter();
+    for (common::ListPage *p : pagesOn(page))
+        p->pageShown();
 }
 
 void TFrm_Ana_Form::onSiparisler()
@@ -359,7 +391,7 @@ void TFrm_Ana_Form::onProgramdanCikis()
                                             QStringLiteral("Uyarı"), common::Prompt::Icon::Information))
         return;
     if (DataModule)
-        DataModule->disconnect();
+        common::runCommand(this, [this] { DataModule->disconnect(); });
     close();
 }
 
@@ -412,37 +444,22 @@ void TFrm_Ana_Form::onTimer()
 
 // --- show and close ----------------------------------------------------------
 
-bool TFrm_Ana_Form::shiftHeld() const
+QString TFrm_Ana_Form::layoutFile(const common::ListPage &page)
 {
-    const Qt::KeyboardModifiers mods = modifierQuery() ? modifierQuery()() : QGuiApplication::queryKeyboardModifiers();
-    return mods.testFlag(Qt::ShiftModifier);
-}
-
-QString TFrm_Ana_Form::orderGridLayoutFile()
-{
-    return app::ProgramHome::settingsFile(QStringLiteral("GrdCagri"));
-}
-
-QString TFrm_Ana_Form::dailyGridLayoutFile()
-{
-    return app::ProgramHome::settingsFile(QStringLiteral("GrdGSiparis"));
+    return app::ProgramHome::settingsFile(page.layoutKey());
 }
 
 void TFrm_Ana_Form::restoreLayouts()
 {
-    if (GrdCagri && !shiftHeld())
-        GrdCagri->restoreLayout(orderGridLayoutFile());
-    if (GrdGSiparis && !shiftHeld())
-        GrdGSiparis->restoreLayout(dailyGridLayoutFile());
+    for (common::ListPage *p : pages())
+        p->restoreLayout(layoutFile(*p));
 }
 
 void TFrm_Ana_Form::storeLayouts()
 {
     QDir().mkpath(app::ProgramHome::settingsFolder());
-    if (GrdCagri && !shiftHeld())
-        GrdCagri->storeLayout(orderGridLayoutFile());
-    if (GrdGSiparis && !shiftHeld())
-        GrdGSiparis->storeLayout(dailyGridLayoutFile());
+    for (common::ListPage *p : pages())
+        p->storeLayout(layoutFile(*p));
 }
 
 void TFrm_Ana_Form::showEvent(QShowEvent *event)
@@ -458,13 +475,8 @@ void TFrm_Ana_Form::showEvent(QShowEvent *event)
             fitWorkArea();
     });
     PageControl->setCurrentIndex(PageSiparis);
-    if (DataModule) {
-        try {
-            DataModule->activate();
-        } catch (const db::Error &e) {
-            common::Prompt::instance().error(this, e.message());
-        }
-    }
+    if (DataModule)
+        common::runCommand(this, [this] { DataModule->activate(); });
     Timer1->start();
     restoreLayouts();
 }
@@ -472,14 +484,14 @@ void TFrm_Ana_Form::showEvent(QShowEvent *event)
 void TFrm_Ana_Form::closeEvent(QCloseEvent *event)
 {
     // A filter typed today is not carried into the next run.
-    if (GrdCagri)
-        GrdCagri->clearFilter();
-    if (GrdGSiparis)
-        GrdGSiparis->clearFilter();
+    for (common::ListPage *p : pages())
+        p->pageClosing();
     storeLayouts();
     if (DataModule) {
-        DataModule->Tbl_Cari_Liste->close();
-        DataModule->Tbl_Cari_Grup_Liste->close();
+        common::runCommand(this, [this] {
+            DataModule->Tbl_Cari_Liste->close();
+            DataModule->Tbl_Cari_Grup_Liste->close();
+        });
     }
     Timer1->stop();
     event->accept();

@@ -1,8 +1,11 @@
 #pragma once
-// The main window: five full-window pages switched from a command bar, the
-// definitions and help menus, the layouts of the two order grids kept
-// between runs, and the end of the program.
+// The main window: five full-window tabs switched from a command bar, the
+// definitions and help menus, and the end of the program. The list pages on
+// the tabs come from the window registry; the window keeps their layouts
+// between runs and owns the navigator through which windows open one
+// another. No page is named here.
 #include <QMainWindow>
+#include <QList>
 #include <QPointer>
 #include <functional>
 
@@ -15,20 +18,27 @@ class QToolButton;
 
 namespace data { class TFrm_DataModule; }
 namespace app { class TFrm_DataModule_Firma; }
-namespace common { class ListGrid; }
+namespace common {
+class ListPage;
+class Navigator;
+class WindowRegistry;
+} // namespace common
 
 namespace shell {
 
 class TFrm_Ana_Form : public QMainWindow {
     Q_OBJECT
 public:
-    // Page indices; other windows switch pages by them.
+    // Tab indices (the same as common::MainTab).
     enum Page { PageSiparis = 0, PageCariler = 1, PageStoklar = 2, PageKasa = 3, PageGunlukSiparis = 4 };
 
     // Takes ownership of both data modules: they live as long as the window,
-    // which is the rest of the run.
+    // which is the rest of the run. With a company data module, the pages
+    // and navigator handlers of the window registry are put in.
     explicit TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataModule_Firma *registry = nullptr,
                            QWidget *parent = nullptr);
+    TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataModule_Firma *registry,
+                  const common::WindowRegistry &windows, QWidget *parent = nullptr);
     ~TFrm_Ana_Form() override;
 
     // Creates the main window and shows it; called once by the login.
@@ -36,8 +46,9 @@ public:
     // The main window of the run; null before the login and once it is gone.
     static TFrm_Ana_Form *instance();
 
-    // Whether Shift is held decides about the grid layout files. Tests give
-    // their own answer; null goes back to asking the keyboard.
+    // Whether Shift is held decides about the grid layout files (see
+    // common::ListPage). Tests give their own answer; null goes back to
+    // asking the keyboard.
     static void setModifierQuery(std::function<Qt::KeyboardModifiers()> query);
 
     data::TFrm_DataModule *DataModule;
@@ -52,22 +63,22 @@ public:
     QMenu *Pm_Tanimlar, *Pm_Yardim, *Pm_Harita;
     QTimer *Timer1;
 
-    // The order list (page 0) and the daily order lines (page 4) grids,
-    // put in by the order lists.
-    common::ListGrid *GrdCagri = nullptr, *GrdGSiparis = nullptr;
-    void setOrderGrids(common::ListGrid *orders, common::ListGrid *daily);
-    // The list grid of a page, whose filter the bar clears on switching.
-    void setPageGrid(int page, common::ListGrid *grid);
-    common::ListGrid *pageGrid(int page) const;
-    // Shows a page and clears the filter of its grid.
+    // Through it pages and cards open one another.
+    common::Navigator *navigator() const { return m_navigator; }
+
+    // Puts a list page on a tab; the window takes it over, tells it when it
+    // is shown and keeps its layout.
+    void addPage(int tab, const QString &id, common::ListPage *page);
+    QList<common::ListPage *> pages() const;
+    QList<common::ListPage *> pagesOn(int tab) const;
+    common::ListPage *page(const QString &id) const;
+    // Shows a tab; its pages empty their filters.
     void showPage(int page);
+    // The layout file of a page: its key in the settings folder.
+    static QString layoutFile(const common::ListPage &page);
 
     // No pop-up for hiding the bar.
     QMenu *createPopupMenu() override;
-
-    // The layout files of the two order grids.
-    static QString orderGridLayoutFile();
-    static QString dailyGridLayoutFile();
 
 public slots:
     // bar
@@ -110,12 +121,18 @@ private:
     void buildBar();
     void buildMenus();
     void fitWorkArea();
+    void createPages(const common::WindowRegistry &windows);
     void restoreLayouts();
     void storeLayouts();
-    bool shiftHeld() const;
     void openAddress(const QString &key);
 
-    QPointer<common::ListGrid> m_pageGrids[5];
+    struct PageSlot {
+        QString id;
+        int tab;
+        QPointer<common::ListPage> page;
+    };
+    QList<PageSlot> m_pages;
+    common::Navigator *m_navigator = nullptr;
     bool m_shown = false;
 };
 

@@ -1,13 +1,21 @@
 // The order tab's list on the company data module over a real firm
 // database: its columns and bands, the query, printed rows in red, group
-// sums of the money columns and the two commands.
+// sums of the money columns, the two commands, its registration and layout
+// file, the money format following the settings, and the re-read after a
+// committed save.
 #include "common/GridTestData.h"
 
+#include "common/Command.h"
 #include "common/ListGrid.h"
 #include "common/Prompt.h"
 #include "common/TFrm_Kolon_Ayarla.h"
+#include "common/WindowRegistry.h"
 #include "data/DataModule.h"
+#include "data/RecordSession.h"
+#include "data/SaveScope.h"
 #include "orders/OrderListPage.h"
+#include "orders/Windows.h"
+#include "support/WindowFixture.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -19,31 +27,39 @@ using common::GridColumn;
 using common::GridModel;
 
 namespace {
-struct Fixture {
-    testsupport::FirmDb firm;
-    data::TFrm_DataModule dm;
-    Fixture()
+// A firm with six orders, and nothing said to the operator by the end.
+struct Fixture : testsupport::WindowFixture {
+    Fixture() { execute(gridtest::kOrders); }
+    ~Fixture() { checkSilent(); }
+    void checkSilent() const
     {
-        firm.conn.executeScript(QString::fromUtf8(gridtest::kOrders));
-        dm.connectTo(testsupport::paramsFor(firm.path));
-        dm.activate();
+        if (!prompt.messages().isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("unexpected messages: ") + prompt.texts().join(u'|')), __FILE__, __LINE__);
     }
 };
+
+// An order as a card window would hold it: its own transaction, the row by id.
+db::Dataset *orderCard(data::RecordSession &session, qint64 id)
+{
+    db::Dataset *card = session.create();
+    card->setSelectSql(QStringLiteral("select * from siparis where id = :id"));
+    card->setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"), QStringLiteral("GEN_SIPARIS_ID"));
+    card->setParam(QStringLiteral("id"), id);
+    card->open();
+    return card;
+}
 } // namespace
 
 class TestOrderListPage : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_prompt = &common::ScriptedPrompt::installNew(); }
-    void init() { m_prompt->clear(); }
-    void cleanup() { QVERIFY2(m_prompt->messages().isEmpty(), qPrintable(m_prompt->texts().join(u'|'))); }
     void columnsAndBands();
     void queryListsEveryOrderNewestFirst();
     void groupsSumTheMoneyColumns();
     void columnChooserCommand();
-
-private:
-    common::ScriptedPrompt *m_prompt = nullptr;
+    void registeredOnTheOrderTabWithItsLayoutFile();
+    void moneyFollowsTheSettings();
+    void reReadsAfterACommittedSaveKeepingTheRow();
 };
 
 void TestOrderListPage::columnsAndBands()
@@ -67,13 +83,13 @@ void TestOrderListPage::columnsAndBands()
 void TestOrderListPage::queryListsEveryOrderNewestFirst()
 {
     Fixture f;
-    orders::OrderListPage page(f.dm);
+    orders::OrderListPage page(f.dm());
     QCOMPARE(page.excelButton()->text(), QStringLiteral("Excel'e Aktar"));
     QCOMPARE(page.columnsButton()->text(), QStringLiteral("Kolon Gizle"));
     page.resize(1000, 500);
     page.show(); // the first show reads the list
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    db::Dataset *ds = f.dm.Tbl_Siparis_Liste;
+    db::Dataset *ds = f.dm().Tbl_Siparis_Liste;
     QVERIFY(ds->isActive());
     QCOMPARE(ds->sqlLines(), orders::OrderListPage::selectLines());
 
@@ -104,7 +120,7 @@ void TestOrderListPage::queryListsEveryOrderNewestFirst()
 void TestOrderListPage::groupsSumTheMoneyColumns()
 {
     Fixture f;
-    orders::OrderListPage page(f.dm);
+    orders::OrderListPage page(f.dm());
     page.onSorgula();
     common::ListGrid *grid = page.grid();
     grid->setGrouping({QStringLiteral("DURUM")});
@@ -123,7 +139,7 @@ void TestOrderListPage::groupsSumTheMoneyColumns()
 void TestOrderListPage::columnChooserCommand()
 {
     Fixture f;
-    orders::OrderListPage page(f.dm);
+    orders::OrderListPage page(f.dm());
     common::ListGrid *grid = page.grid();
     const int phone = grid->columnIndex(QStringLiteral("TELEFON"));
     bool seen = false;
@@ -139,6 +155,105 @@ void TestOrderListPage::columnChooserCommand()
     QVERIFY(seen);
     QVERIFY(!grid->isColumnVisible(phone));
     QVERIFY(grid->viewOf(QStringLiteral("TELEFON"))->isColumnHidden(phone));
+}
+
+void TestOrderListPage::registeredOnTheOrderTabWithItsLayoutFile()
+{
+    Fixture f;
+    common::WindowRegistry registry;
+    orders::registerWindows(registry);
+    QCOMPARE(registry.pages().size(), 1);
+    const common::PageEntry &entry = registry.pages().first();
+    QCOMPARE(entry.tab, common::MainTab::Siparis);
+    common::Navigator nav(&f.dm(), nullptr);
+    QWidget host;
+    common::ListPage *page = entry.create({f.dm(), nav}, &host);
+    QVERIFY(qobject_cast<orders::OrderListPage *>(page));
+    QCOMPARE(page->parentWidget(), &host);
+    QCOMPARE(page->layoutKey(), QStringLiteral("GrdCagri"));
+    QVERIFY(!page->queryButton()->isVisibleTo(page)); // no criteria yet
+}
+
+void TestOrderListPage::moneyFollowsTheSettings()
+{
+    Fixture f;
+    orders::OrderListPage page(f.dm());
+    page.onSorgula();
+    common::ListGrid *grid = page.grid();
+    grid->model()->fetchAllRows();
+    QCOMPARE(gridtest::shown(*grid, QStringLiteral("BAKIYE")).last(), QStringLiteral("6,00 "));
+    db::Dataset *settings = f.dm().Tbl_Tanimlar;
+    settings->edit();
+    settings->setValue(QStringLiteral("PARA_ONDALIK"), 3);
+    settings->post();
+    f.dm().Para_Ondalik();
+    QCOMPARE(gridtest::shown(*grid, QStringLiteral("BAKIYE")).last(), QStringLiteral("6,000 "));
+}
+
+void TestOrderListPage::reReadsAfterACommittedSaveKeepingTheRow()
+{
+    Fixture f;
+    db::Dataset *ds = f.dm().Tbl_Siparis_Liste;
+    // Pages of two rows: after the re-read the cursor's order lies beyond
+    // the first page.
+    ds->setPageSize(2);
+    orders::OrderListPage page(f.dm());
+    page.resize(1000, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    common::ListGrid *grid = page.grid();
+    grid->goToRow(2);
+    QCOMPARE(ds->keyValue().toLongLong(), 4);
+
+    // A card beside the list adds an order and changes order 4, in one save.
+    data::RecordSession session(f.dm());
+    QVERIFY(common::runCommand(nullptr, [&] {
+        db::Dataset *card = orderCard(session, -1);
+        card->insert();
+        card->setValue(QStringLiteral("SIPARIS_NO"), QStringLiteral("000007"));
+        card->setValue(QStringLiteral("CARI_ID"), 2);
+        data::SaveScope save(session);
+        save.post(*card);
+        db::Dataset *other = orderCard(session, 4);
+        other->edit();
+        other->setValue(QStringLiteral("HATNO"), QStringLiteral("9"));
+        save.post(*other);
+        save.commit();
+    }));
+    QCOMPARE(gridtest::shown(*grid, QStringLiteral("SIPARIS_NO")).mid(0, 2), (QStringList{"000007", "000006"}));
+    QCOMPARE(ds->keyValue().toLongLong(), 4); // the cursor stays on its order, now a row lower
+    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(ds->value(QStringLiteral("HATNO")).toString(), QStringLiteral("9"));
+
+    // A refused save changes nothing the list shows and reads nothing again.
+    const int rows = ds->rowCount();
+    QVERIFY(!common::runCommand(nullptr, [&] {
+        db::Dataset *card = orderCard(session, 4);
+        card->edit();
+        card->setValue(QStringLiteral("TELEFON"), QString(40, u'5'));
+        data::SaveScope save(session);
+        save.post(*card);
+        save.commit();
+    }));
+    QCOMPARE(f.prompt.messages().size(), 1); // the server's message
+    f.prompt.clear();
+    QCOMPARE(ds->rowCount(), rows);
+    QCOMPARE(ds->keyValue().toLongLong(), 4);
+
+    // A hidden page reads again when it is shown next.
+    page.hide();
+    QVERIFY(common::runCommand(nullptr, [&] {
+        db::Dataset *card = orderCard(session, 6);
+        card->edit();
+        card->setValue(QStringLiteral("HATNO"), QStringLiteral("8"));
+        data::SaveScope save(session);
+        save.post(*card);
+        save.commit();
+    }));
+    QVERIFY(ds->value(1, QStringLiteral("HATNO")).toString() != QStringLiteral("8"));
+    page.show();
+    QCOMPARE(ds->value(1, QStringLiteral("HATNO")).toString(), QStringLiteral("8"));
+    QCOMPARE(ds->keyValue().toLongLong(), 4);
 }
 
 QTEST_MAIN(TestOrderListPage)

@@ -1,59 +1,83 @@
-// The main window on a real firm database: its bar, pages and menus, the
-// exit question, the close button, and the grid layout files with and
-// without Shift.
+// The main window on a real firm database: its bar, tabs and menus, the
+// exit question, the close button, the pages it takes from the window
+// registry with their layout files (with and without Shift), and its
+// navigator.
 #include "app/core/ProgramHome.h"
 #include "app/core/Settings.h"
+#include "common/GridColumn.h"
 #include "common/ListGrid.h"
+#include "common/ListPage.h"
+#include "common/Navigator.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
-#include "data/Bootstrap.h"
+#include "common/WindowRegistry.h"
 #include "data/DataModule.h"
+#include "db/Error.h"
+#include "orders/OrderListPage.h"
+#include "orders/Windows.h"
 #include "shell/TFrm_Ana_Form.h"
-#include "support/TestDb.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+using common::ListPage;
+using common::MainTab;
 using common::Prompt;
-using common::ScriptedPrompt;
 using shell::TFrm_Ana_Form;
 
 namespace {
 
-// Stands in for the order grids: records what the window asks of it and
-// writes a marker into the layout file.
-class FakeGrid : public common::ListGrid {
+// A page of a window library that is not written yet: the staff list under
+// a layout key of its own, recording what the main window asks of it.
+class StandInPage : public ListPage {
 public:
-    using ListGrid::ListGrid;
-    void clearFilter() override { ++cleared; }
-    bool storeLayout(const QString &file) const override
+    StandInPage(data::TFrm_DataModule &dm, const QString &key, QWidget *parent) : ListPage(dm, key, parent)
     {
-        stored << file;
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly) && f.write("yeni") == 4;
+        grid()->setColumns({common::GridColumn::text(QStringLiteral("Personel"), QStringLiteral("PERSONEL"), 150),
+                            common::GridColumn::text(QStringLiteral("GSM"), QStringLiteral("GSM"), 100)});
+        grid()->setDataset(dm.Tbl_Personel_Liste);
     }
-    bool restoreLayout(const QString &file) override
+    void pageShown() override
     {
-        restored << file;
-        return QFile::exists(file);
+        ++shown;
+        ListPage::pageShown();
     }
-    int cleared = 0;
-    mutable QStringList stored;
-    QStringList restored;
+    int shown = 0;
+    QStringList read, written;
+
+protected:
+    bool readLayout(const QString &file) override
+    {
+        read << file;
+        return ListPage::readLayout(file);
+    }
+    bool writeLayout(const QString &file) override
+    {
+        written << file;
+        return ListPage::writeLayout(file);
+    }
 };
+
+common::PageFactory standIn(const QString &key)
+{
+    return [key](const common::PageContext &ctx, QWidget *parent) { return new StandInPage(ctx.dataModule, key, parent); };
+}
 
 // The captions of the bar as shown, "|" for a visible separator; hidden
 // items are left out.
@@ -83,6 +107,11 @@ QStringList menuCaptions(QMenu *menu)
     return out;
 }
 
+QString settingsFile(const char *key)
+{
+    return app::ProgramHome::settingsFile(QLatin1String(key));
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -101,69 +130,68 @@ private slots:
     void closeButtonAsksNothingAndStoresLayouts();
     void shiftSkipsLayoutFiles_data();
     void shiftSkipsLayoutFiles();
+    void registeredPageKeepsItsLayout();
+    void navigatorRunsRegisteredHandlers();
     void helpMenu();
 
 private:
-    TFrm_Ana_Form *openWindow();
+    // The program's pages (orders) and a stand-in for the daily order lines.
+    TFrm_Ana_Form *openWindow(const common::WindowRegistry *extra = nullptr);
+    StandInPage *daily() const;
+    orders::OrderListPage *orders() const;
 
-    ScriptedPrompt *m_prompt = nullptr;
-    common::RecordingShell *m_shell = nullptr;
-    std::unique_ptr<QTemporaryDir> m_dataDir;
-    std::unique_ptr<QTemporaryDir> m_home;
-    QString m_firmPath;
-    data::Credentials m_cred;
+    std::unique_ptr<testsupport::WindowFixture> m_f;
     QPointer<TFrm_Ana_Form> m_window;
-    FakeGrid *m_orders = nullptr;
-    FakeGrid *m_daily = nullptr;
-    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
 };
 
 void TestMainWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_prompt = &ScriptedPrompt::installNew();
-    m_shell = &common::RecordingShell::installNew();
-    m_cred = testsupport::credentials();
-    m_dataDir = testsupport::makeTempDir();
-    const QString folder = testsupport::dataFolderFor(m_dataDir->path());
-    data::initDataFolder(folder, m_cred);
-    const QString yol = data::addFirm(folder, QStringLiteral("F1"), QStringLiteral("Birinci Firma"), m_cred);
-    data::addUser(folder, QStringLiteral("ALİ"), QStringLiteral("şifre"), m_cred);
-    m_firmPath = data::firmDatabasePath(folder, yol);
-    TFrm_Ana_Form::setModifierQuery([this] { return m_modifiers; });
+    // As the program does at start.
+    orders::registerWindows(common::WindowRegistry::global());
 }
 
 void TestMainWindow::init()
 {
-    m_home = testsupport::makeTempDir();
-    app::ProgramHome::setHome(m_home->path());
-    m_prompt->clear();
-    m_shell->clear();
-    m_modifiers = Qt::NoModifier;
+    m_f = std::make_unique<testsupport::WindowFixture>(testsupport::WindowFixture::Start::Connected);
 }
 
 void TestMainWindow::cleanup()
 {
     delete m_window;
+    m_f.reset();
 }
 
-TFrm_Ana_Form *TestMainWindow::openWindow()
+TFrm_Ana_Form *TestMainWindow::openWindow(const common::WindowRegistry *extra)
 {
-    auto *dm = new data::TFrm_DataModule;
-    dm->connectTo(data::paramsFor(m_firmPath, m_cred));
-    m_window = new TFrm_Ana_Form(dm);
-    m_orders = new FakeGrid(m_window->tb_cagri);
-    m_daily = new FakeGrid(m_window->tb_gunluk_siparis);
-    m_window->tb_cagri->layout()->addWidget(m_orders);
-    m_window->tb_gunluk_siparis->layout()->addWidget(m_daily);
-    m_window->setOrderGrids(m_orders, m_daily);
+    common::WindowRegistry windows;
+    orders::registerWindows(windows);
+    windows.addPage(QStringLiteral("test.gunluk"), MainTab::GunlukSiparis, standIn(QStringLiteral("GrdGSiparis")));
+    if (extra) {
+        for (const common::PageEntry &e : extra->pages())
+            windows.addPage(e.id, e.tab, e.create);
+        for (auto it = extra->handlers().cbegin(); it != extra->handlers().cend(); ++it)
+            windows.setHandler(it.key(), it.value());
+    }
+    // The first window takes the fixture's module; a later one (the next
+    // run) attaches afresh.
+    data::TFrm_DataModule *dm = m_f->takeDataModule();
+    m_window = new TFrm_Ana_Form(dm ? dm : m_f->connectAnother().release(), nullptr, windows);
     return m_window;
+}
+
+StandInPage *TestMainWindow::daily() const
+{
+    return static_cast<StandInPage *>(m_window->page(QStringLiteral("test.gunluk")));
+}
+
+orders::OrderListPage *TestMainWindow::orders() const
+{
+    return qobject_cast<orders::OrderListPage *>(m_window->page(QStringLiteral("siparis.liste")));
 }
 
 void TestMainWindow::creationAndShow()
 {
-    auto *dm = new data::TFrm_DataModule;
-    dm->connectTo(data::paramsFor(m_firmPath, m_cred));
+    data::TFrm_DataModule *dm = m_f->takeDataModule();
     m_window = TFrm_Ana_Form::ShowMainWindow(dm, nullptr);
     TFrm_Ana_Form *w = m_window;
     QCOMPARE(TFrm_Ana_Form::instance(), w);
@@ -175,18 +203,25 @@ void TestMainWindow::creationAndShow()
     // the window with its frame fills the work area
     QCOMPARE(w->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
 
-    // five pages inside a 7-pixel margin, the first one shown
+    // five tabs inside a 7-pixel margin, the first one shown
     QCOMPARE(w->PageControl->count(), 5);
     const char *names[] = {"tb_cagri", "tb_rehber", "tb_stok", "tb_kasa", "tb_gunluk_siparis"};
     const char *captions[] = {"Siparis", "Cariler", "Stoklar", "Kasa", "Gunluk_Siparis"};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(w->PageControl->widget(i)->objectName(), QLatin1String(names[i]));
         QCOMPARE(w->PageControl->widget(i)->windowTitle(), QLatin1String(captions[i]));
+        QVERIFY(qobject_cast<QVBoxLayout *>(w->PageControl->widget(i)->layout()));
     }
-    QVERIFY(qobject_cast<QVBoxLayout *>(w->tb_cagri->layout()));
-    QVERIFY(qobject_cast<QVBoxLayout *>(w->tb_gunluk_siparis->layout()));
     QCOMPARE(w->centralWidget()->layout()->contentsMargins(), QMargins(7, 7, 7, 7));
     QCOMPARE(w->PageControl->currentIndex(), 0);
+
+    // the registered order list is on the order tab, read when shown
+    QCOMPARE(w->pages().size(), 1);
+    auto *orderList = qobject_cast<orders::OrderListPage *>(w->pagesOn(TFrm_Ana_Form::PageSiparis).value(0));
+    QVERIFY(orderList);
+    QCOMPARE(orderList->parentWidget(), w->tb_cagri);
+    QCOMPARE(TFrm_Ana_Form::layoutFile(*orderList), settingsFile("GrdCagri"));
+    QVERIFY(dm->Tbl_Siparis_Liste->isActive());
 
     // shown: the company module is active, the device timer runs
     QVERIFY(dm->Tbl_Tanimlar->isActive());
@@ -194,7 +229,7 @@ void TestMainWindow::creationAndShow()
     QVERIFY(dm->Tr_Tanim.isActive());
     QCOMPARE(w->Timer1->interval(), 150);
     QVERIFY(w->Timer1->isActive());
-    QVERIFY(m_prompt->messages().isEmpty());
+    QVERIFY(m_f->prompt.messages().isEmpty());
 }
 
 void TestMainWindow::barAndMenus()
@@ -239,7 +274,7 @@ void TestMainWindow::barAndMenus()
     // every definitions entry runs its command (empty until its window arrives)
     for (QAction *a : w->Pm_Tanimlar->actions())
         a->trigger();
-    QVERIFY(m_prompt->messages().isEmpty());
+    QVERIFY(m_f->prompt.messages().isEmpty());
     QVERIFY(w->isVisible());
 }
 
@@ -258,37 +293,44 @@ void TestMainWindow::pageCommands()
 {
     QFETCH(QString, command);
     QFETCH(int, page);
-    TFrm_Ana_Form *w = openWindow();
-    auto *pageGrid = new FakeGrid(w->PageControl->widget(page));
-    if (page != 0 && page != 4)
-        w->setPageGrid(page, pageGrid);
+    common::WindowRegistry extra;
+    for (int tab : {1, 2, 3})
+        extra.addPage(QStringLiteral("test.%1").arg(tab), MainTab(tab), standIn(QStringLiteral("Test%1").arg(tab)));
+    TFrm_Ana_Form *w = openWindow(&extra);
     w->show();
     w->PageControl->setCurrentIndex(page == 2 ? 3 : 2);
+    ListPage *target = w->pagesOn(page).value(0);
+    QVERIFY(target);
+    const QString key = qobject_cast<orders::OrderListPage *>(target) ? QStringLiteral("CARI_ADI") : QStringLiteral("PERSONEL");
 
-    QVERIFY(QMetaObject::invokeMethod(w, command.toLatin1().constData()));
-    QCOMPARE(w->PageControl->currentIndex(), page);
-    FakeGrid *target = page == 0 ? m_orders : page == 4 ? m_daily : pageGrid;
-    QCOMPARE(target->cleared, 1);
-    // every switch clears the filter again
-    QVERIFY(QMetaObject::invokeMethod(w, command.toLatin1().constData()));
-    QCOMPARE(target->cleared, 2);
+    // every switch empties the page's filter row
+    for (int round = 0; round < 2; ++round) {
+        target->grid()->setFilterText(key, QStringLiteral("X"));
+        QVERIFY(QMetaObject::invokeMethod(w, command.toLatin1().constData()));
+        QCOMPARE(w->PageControl->currentIndex(), page);
+        QCOMPARE(target->grid()->filterText(key), QString());
+        if (auto *p = dynamic_cast<StandInPage *>(target))
+            QCOMPARE(p->shown, round + 1);
+    }
+    QVERIFY(m_f->prompt.messages().isEmpty());
 }
 
 void TestMainWindow::exitAnsweredNoKeepsProgram()
 {
     TFrm_Ana_Form *w = openWindow();
     w->show();
-    m_prompt->answer(false);
+    m_f->prompt.answer(false);
     w->onProgramdanCikis();
-    QCOMPARE(m_prompt->messages().size(), 1);
-    const auto q = m_prompt->last();
+    QCOMPARE(m_f->prompt.messages().size(), 1);
+    const auto q = m_f->prompt.last();
     QCOMPARE(q.text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
     QCOMPARE(q.caption, QStringLiteral("Uyarı"));
     QCOMPARE(q.icon, Prompt::Icon::Information);
     QCOMPARE(q.kind, Prompt::Kind::Confirm);
     QVERIFY(w->isVisible());
     QVERIFY(w->DataModule->isConnected());
-    QVERIFY(m_orders->stored.isEmpty());
+    QVERIFY(daily()->written.isEmpty());
+    QVERIFY(!QFile::exists(settingsFile("GrdCagri")));
 }
 
 void TestMainWindow::exitAnsweredYesEnds()
@@ -296,11 +338,13 @@ void TestMainWindow::exitAnsweredYesEnds()
     TFrm_Ana_Form *w = openWindow();
     w->show();
     data::TFrm_DataModule *dm = w->DataModule;
-    m_prompt->answer(true);
+    StandInPage *dailyPage = daily();
+    m_f->prompt.answer(true);
     w->onProgramdanCikis();
     QVERIFY(!w->isVisible());
     QVERIFY(!dm->isConnected());
-    QCOMPARE(m_orders->stored, QStringList{TFrm_Ana_Form::orderGridLayoutFile()});
+    QCOMPARE(dailyPage->written, QStringList{settingsFile("GrdGSiparis")});
+    QVERIFY(QFile::exists(settingsFile("GrdCagri")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_window);
     QVERIFY(!TFrm_Ana_Form::instance());
@@ -311,13 +355,16 @@ void TestMainWindow::closeButtonAsksNothingAndStoresLayouts()
     TFrm_Ana_Form *w = openWindow();
     w->show();
     w->DataModule->Tbl_Cari_Grup_Liste->open();
+    orders()->grid()->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("X"));
+    daily()->grid()->setFilterText(QStringLiteral("PERSONEL"), QStringLiteral("X"));
     QVERIFY(w->close());
-    QVERIFY(m_prompt->messages().isEmpty());
-    QCOMPARE(m_orders->cleared, 1);
-    QCOMPARE(m_daily->cleared, 1);
-    QCOMPARE(m_orders->stored, QStringList{app::ProgramHome::settingsFile(QStringLiteral("GrdCagri"))});
-    QCOMPARE(m_daily->stored, QStringList{app::ProgramHome::settingsFile(QStringLiteral("GrdGSiparis"))});
-    QVERIFY(QFile::exists(TFrm_Ana_Form::dailyGridLayoutFile()));
+    QVERIFY(m_f->prompt.messages().isEmpty());
+    // a filter typed today is not carried into the next run
+    QCOMPARE(orders()->grid()->filterText(QStringLiteral("CARI_ADI")), QString());
+    QCOMPARE(daily()->grid()->filterText(QStringLiteral("PERSONEL")), QString());
+    QCOMPARE(daily()->written, QStringList{settingsFile("GrdGSiparis")});
+    QVERIFY(QFile::exists(settingsFile("GrdCagri")));
+    QVERIFY(QFile::exists(settingsFile("GrdGSiparis")));
     QVERIFY(!w->DataModule->Tbl_Cari_Grup_Liste->isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_window);
@@ -336,29 +383,127 @@ void TestMainWindow::shiftSkipsLayoutFiles()
 {
     QFETCH(bool, shiftOnShow);
     QFETCH(bool, shiftOnClose);
-    QDir().mkpath(app::ProgramHome::settingsFolder());
-    for (const QString &file : {TFrm_Ana_Form::orderGridLayoutFile(), TFrm_Ana_Form::dailyGridLayoutFile()}) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("eski");
-    }
+    // The widths of one column of each grid: the order list's phone column
+    // (designed 100) and the stand-in's staff column (designed 150).
+    auto widths = [this] {
+        const common::ListGrid *o = orders()->grid();
+        const common::ListGrid *d = daily()->grid();
+        return QList<int>{o->columnWidth(o->columnIndex(QStringLiteral("TELEFON"))),
+                          d->columnWidth(d->columnIndex(QStringLiteral("PERSONEL")))};
+    };
+    auto setWidths = [this](int order, int staff) {
+        common::ListGrid *o = orders()->grid();
+        common::ListGrid *d = daily()->grid();
+        o->setColumnWidth(o->columnIndex(QStringLiteral("TELEFON")), order);
+        d->setColumnWidth(d->columnIndex(QStringLiteral("PERSONEL")), staff);
+    };
+    auto closeWindow = [this] {
+        QVERIFY(m_window->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_window);
+    };
 
-    TFrm_Ana_Form *w = openWindow();
-    m_modifiers = shiftOnShow ? Qt::ShiftModifier : Qt::NoModifier;
+    // an earlier run left its layouts
+    openWindow()->show();
+    QCOMPARE(widths(), (QList<int>{100, 150}));
+    setWidths(123, 133);
+    closeWindow();
+
+    m_f->setShift(shiftOnShow);
+    openWindow()->show();
+    QCOMPARE(daily()->read.size(), shiftOnShow ? 0 : 1);
+    QCOMPARE(widths(), shiftOnShow ? (QList<int>{100, 150}) : (QList<int>{123, 133}));
+    setWidths(77, 88);
+    m_f->setShift(shiftOnClose);
+    StandInPage *dailyPage = daily();
+    QVERIFY(m_window->close());
+    QCOMPARE(dailyPage->written.size(), shiftOnClose ? 0 : 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // what the next run starts with
+    m_f->setShift(false);
+    openWindow()->show();
+    QCOMPARE(widths(), shiftOnClose ? (QList<int>{123, 133}) : (QList<int>{77, 88}));
+}
+
+void TestMainWindow::registeredPageKeepsItsLayout()
+{
+    // A window library registers its page; the main window names nothing.
+    common::WindowRegistry::global().addPage(QStringLiteral("test.kasa"), MainTab::Kasa, standIn(QStringLiteral("GrdTestKasa")));
+    const auto unregister = qScopeGuard([] { common::WindowRegistry::global().removePage(QStringLiteral("test.kasa")); });
+    auto open = [this] {
+        data::TFrm_DataModule *dm = m_f->takeDataModule();
+        m_window = new TFrm_Ana_Form(dm ? dm : m_f->connectAnother().release());
+        m_window->show();
+        auto *p = dynamic_cast<StandInPage *>(m_window->page(QStringLiteral("test.kasa")));
+        return p;
+    };
+    StandInPage *page = open();
+    QVERIFY(page);
+    QCOMPARE(page->parentWidget(), m_window->tb_kasa);
+    common::ListGrid *grid = page->grid();
+    const int staff = grid->columnIndex(QStringLiteral("PERSONEL"));
+    const int gsm = grid->columnIndex(QStringLiteral("GSM"));
+    grid->setColumnWidth(staff, 140);
+    grid->setColumnVisible(gsm, false);
+    QVERIFY(m_window->close());
+    QCOMPARE(page->written, QStringList{settingsFile("GrdTestKasa")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QFile::exists(settingsFile("GrdTestKasa")));
+
+    page = open();
+    QCOMPARE(page->read, QStringList{settingsFile("GrdTestKasa")});
+    QCOMPARE(page->grid()->columnWidth(staff), 140);
+    QVERIFY(!page->grid()->isColumnVisible(gsm));
+}
+
+void TestMainWindow::navigatorRunsRegisteredHandlers()
+{
+    using common::NavRequest;
+    common::WindowRegistry extra;
+    NavRequest seen;
+    extra.setHandler(common::nav::CustomerCard, [&seen](const NavRequest &r) {
+        seen = r;
+        return QVariant(77);
+    });
+    extra.setHandler(common::nav::OrderCard, [](const NavRequest &) -> QVariant {
+        throw db::Error(QStringLiteral("Sunucu bağlantısı koptu"));
+    });
+    TFrm_Ana_Form *w = openWindow(&extra);
     w->show();
-    const QStringList expectRestore = shiftOnShow ? QStringList() : QStringList{TFrm_Ana_Form::orderGridLayoutFile()};
-    QCOMPARE(m_orders->restored, expectRestore);
-    QCOMPARE(m_daily->restored.size(), expectRestore.size());
+    common::Navigator *nav = w->navigator();
+    QCOMPARE(nav->parent(), w);
 
-    m_modifiers = shiftOnClose ? Qt::ShiftModifier : Qt::NoModifier;
-    w->close();
-    QCOMPARE(m_orders->stored.size(), shiftOnClose ? 0 : 1);
-    QCOMPARE(m_daily->stored.size(), shiftOnClose ? 0 : 1);
-    // the filters are cleared either way
-    QCOMPARE(m_orders->cleared, 1);
-    QFile f(TFrm_Ana_Form::orderGridLayoutFile());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), shiftOnClose ? QByteArray("eski") : QByteArray("yeni"));
+    QCOMPARE(nav->openCustomerCard(12), QVariant(77));
+    QCOMPARE(seen.what, common::nav::CustomerCard);
+    QCOMPARE(seen.id(), 12);
+    QCOMPARE(seen.from, w);
+    QCOMPARE(seen.navigator, nav);
+    QCOMPARE(seen.dataModule, w->DataModule);
+    QVERIFY(m_f->prompt.messages().isEmpty());
+
+    // a database failure in the opened window: its message, no result
+    QVERIFY(!nav->openOrderCard(5, w->tb_cagri).isValid());
+    QCOMPARE(m_f->prompt.last().kind, Prompt::Kind::Error);
+    QCOMPARE(m_f->prompt.last().text, QStringLiteral("Sunucu bağlantısı koptu"));
+
+    // nobody handles a new order for a call yet: a notice, not silence
+    const common::CallInfo call{QStringLiteral("2"), QStringLiteral("5321234567"), 41};
+    QVERIFY(!nav->newOrderForCall(call).isValid());
+    QCOMPARE(m_f->prompt.last().kind, Prompt::Kind::Info);
+    QCOMPARE(m_f->prompt.last().text,
+             QStringLiteral("Çağrıdan yeni sipariş açılamadı: bu pencere programın bu sürümünde henüz yok."));
+
+    nav->setHandler(common::nav::NewOrderForCall, [&seen](const NavRequest &r) {
+        seen = r;
+        return QVariant();
+    });
+    nav->newOrderForCall(call, w->tb_cagri);
+    QCOMPARE(seen.arg(QStringLiteral("line")).toString(), QStringLiteral("2"));
+    QCOMPARE(seen.arg(QStringLiteral("phone")).toString(), QStringLiteral("5321234567"));
+    QCOMPARE(seen.arg(QStringLiteral("customerId")).toLongLong(), 41);
+    QCOMPARE(seen.from, w->tb_cagri);
+    QCOMPARE(m_f->prompt.messages().size(), 2);
 }
 
 void TestMainWindow::helpMenu()
@@ -367,21 +512,21 @@ void TestMainWindow::helpMenu()
     w->show();
     w->onWebSayfasi();
     w->onEMailGonder();
-    QCOMPARE(m_shell->calls().size(), 2);
-    QCOMPARE(m_shell->calls()[0].url, QUrl(app::publisher().web));
-    QCOMPARE(m_shell->calls()[1].address, app::publisher().email);
-    QCOMPARE(m_shell->calls()[1].subject, app::MailSubject);
+    QCOMPARE(m_f->shell.calls().size(), 2);
+    QCOMPARE(m_f->shell.calls()[0].url, QUrl(app::publisher().web));
+    QCOMPARE(m_f->shell.calls()[1].address, app::publisher().email);
+    QCOMPARE(m_f->shell.calls()[1].subject, app::MailSubject);
 
     w->onProgramKlasoru();
-    QCOMPARE(m_prompt->last().text,
-             QStringLiteral("Programın Çalıştığı Klasör :\r\n") + QDir::cleanPath(m_home->path()) + u'/');
-    QCOMPARE(m_prompt->last().caption, QStringLiteral("Bilgi"));
-    QCOMPARE(m_prompt->last().icon, Prompt::Icon::Information);
-    QCOMPARE(m_shell->calls().last().kind, common::RecordingShell::Kind::Folder);
-    QCOMPARE(m_shell->calls().last().path, QDir::cleanPath(m_home->path()));
+    QCOMPARE(m_f->prompt.last().text,
+             QStringLiteral("Programın Çalıştığı Klasör :\r\n") + QDir::cleanPath(m_f->home->path()) + u'/');
+    QCOMPARE(m_f->prompt.last().caption, QStringLiteral("Bilgi"));
+    QCOMPARE(m_f->prompt.last().icon, Prompt::Icon::Information);
+    QCOMPARE(m_f->shell.calls().last().kind, common::RecordingShell::Kind::Folder);
+    QCOMPARE(m_f->shell.calls().last().path, QDir::cleanPath(m_f->home->path()));
 
     w->onHakkinda();
-    const QString about = m_prompt->last().text;
+    const QString about = m_f->prompt.last().text;
     for (const char *part : {"Velora Kuryon", "1.0.1", "VELORA YAZILIM"})
         QVERIFY2(about.contains(QString::fromUtf8(part)), part);
 
@@ -391,7 +536,7 @@ void TestMainWindow::helpMenu()
         s.setValue(QStringLiteral("YAYINCI/EMAIL"), QStringLiteral("satis@ornek.test"));
     }
     w->onEMailGonder();
-    QCOMPARE(m_shell->calls().last().address, QStringLiteral("satis@ornek.test"));
+    QCOMPARE(m_f->shell.calls().last().address, QStringLiteral("satis@ornek.test"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,93 @@
+#pragma once
+// How pages and cards open one another without linking to each other's
+// libraries: a window asks the navigator ("open the customer card for id
+// 12"), and the library that owns that window has registered a handler for
+// the request (see WindowRegistry). The main window owns the navigator.
+//
+// Requests are named; the arguments travel in a map. The common ones have
+// typed helpers below; a new request needs only a name (and a caption in
+// Navigator.cpp for the notice shown while no library handles it).
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+namespace data { class TFrm_DataModule; }
+
+namespace common {
+
+class Navigator;
+
+// Request names.
+namespace nav {
+// The customer card: "id" (-1 for a new customer). Result: the customer's
+// id once saved, invalid when left without saving.
+inline const QString CustomerCard = QStringLiteral("cari.kart");
+// The order card of an existing order: "id".
+inline const QString OrderCard = QStringLiteral("siparis.kart");
+// A new order for an incoming call: "line", "phone", "customerId" (-1 when
+// the number is unknown).
+inline const QString NewOrderForCall = QStringLiteral("siparis.cagri");
+} // namespace nav
+
+struct NavRequest {
+    QString what;
+    QVariantMap args;
+    // The window that asks; what opens is placed over it.
+    QWidget *from = nullptr;
+    Navigator *navigator = nullptr;
+    data::TFrm_DataModule *dataModule = nullptr;
+
+    QVariant arg(const QString &name, const QVariant &fallback = QVariant()) const { return args.value(name, fallback); }
+    // "id" as a number, -1 when missing.
+    qint64 id() const { return args.value(QStringLiteral("id"), -1).toLongLong(); }
+};
+
+// A handler opens its window and returns what the caller may need (a new
+// record's id, a choice), or an invalid value.
+using NavHandler = std::function<QVariant(const NavRequest &)>;
+
+// An incoming call, as the order card needs it.
+struct CallInfo {
+    QString line;
+    QString phone;
+    qint64 customerId = -1;
+};
+
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    // host: the window things open over when the caller names none (the
+    // main window); dm: the data module handlers work with.
+    Navigator(data::TFrm_DataModule *dm, QWidget *host, QObject *parent = nullptr);
+
+    void setHandler(const QString &what, NavHandler handler);
+    void setHandlers(const QHash<QString, NavHandler> &handlers);
+    bool canOpen(const QString &what) const { return m_handlers.contains(what); }
+
+    // Runs the request's handler through the command runner. Without a
+    // handler the operator is told that the window is not there; a database
+    // failure in the handler is shown as an error. Both give an invalid result.
+    QVariant open(const QString &what, const QVariantMap &args = {}, QWidget *from = nullptr);
+
+    QVariant openCustomerCard(qint64 id, QWidget *from = nullptr);
+    QVariant openOrderCard(qint64 id, QWidget *from = nullptr);
+    QVariant newOrderForCall(const CallInfo &call, QWidget *from = nullptr);
+
+    // What the operator reads for a request nobody handles yet.
+    static QString notAvailableText(const QString &what);
+
+    data::TFrm_DataModule *dataModule() const { return m_dm; }
+    QWidget *host() const { return m_host; }
+
+private:
+    data::TFrm_DataModule *m_dm;
+    QPointer<QWidget> m_host;
+    QHash<QString, NavHandler> m_handlers;
+};
+
+} // namespace common
