@@ -19,7 +19,6 @@ class QItemSelectionModel;
 class QScrollBar;
 class QTreeView;
 
-namespace data { class TFrm_DataModule; }
 
 namespace common {
 
@@ -44,11 +43,8 @@ public:
     void setDataset(db::Dataset *ds);
     db::Dataset *dataset() const { return m_model->dataset(); }
     // The formats money and quantity columns are shown in. The page that
-    // owns the grid passes them on when they change (common::followFormats).
+    // owns the grid passes them on when they change (ListPage does).
     void setNumberFormats(const data::NumberFormat &money, const data::NumberFormat &quantity);
-    // Transitional, for pages written before followFormats: the same as
-    // common::followFormats(this, dm). Defined with followFormats.
-    void setDataModule(const data::TFrm_DataModule *dm);
     // Text colour of a whole row (invalid colour: the normal one).
     void setRowColor(GridModel::RowColor fn);
     // Convenience: rows whose field holds the value are drawn in the colour.
