@@ -4,11 +4,13 @@
 #include "app/TextCoder.h"
 #include "app/core/Settings.h"
 #include "app/core/TFrm_DataModule_Firma.h"
+#include "common/Command.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
 #include "data/Bootstrap.h"
 #include "data/DataModule.h"
 #include "data/Password.h"
+#include "data/Schema.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "shell/TFrm_Ana_Form.h"
@@ -34,14 +36,6 @@ namespace {
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The registry of the data folder. With no folder configured the name still
-// points somewhere absolute, so the database reports the missing file
-// instead of a file in whatever folder the program was started from.
-QString registryFile(const QString &dataFolder)
-{
-    return dataFolder.trimmed().isEmpty() ? QStringLiteral("/FIRMA.FDB") : data::registryPath(dataFolder);
 }
 
 int findRow(db::Dataset *ds, const QString &field, const QString &value)
@@ -182,36 +176,63 @@ void TFrm_Giris::buildUi()
     cxComboBox1->setFocus();
 }
 
+void TFrm_Giris::setVisible(bool visible)
+{
+    // What may run an event loop of its own (the keychain read, a message
+    // box) runs before the window is on the screen: inside the show it
+    // left the window at a default size, off centre.
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        loadBeforeShow();
+    }
+    QDialog::setVisible(visible);
+}
+
 void TFrm_Giris::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_loaded)
+    if (m_centred)
         return;
-    m_loaded = true;
+    m_centred = true;
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
-    loadOnShow();
 }
 
 bool TFrm_Giris::openRegistry()
 {
-    try {
-        Frm_DataModule_Firma->connectTo(data::paramsFor(registryFile(DataFolder()), ServerCredentials()));
-        return true;
-    } catch (const db::Error &e) {
-        common::Prompt::instance().error(this, e.message());
+    // Without a readable data folder setting there is no registry to name.
+    if (!m_settingsProblem.isEmpty()) {
+        common::Prompt::instance().error(this, m_settingsProblem);
         return false;
     }
+    const QString path = data::registryPath(DataFolder());
+    return common::runCommand(this, [&] {
+        // An older registry is brought up to the program's version first; a
+        // refused step leaves it working as it was.
+        const data::UpgradeResult r = data::prepareDatabase(path, ServerCredentials(), data::registrySchema());
+        if (!r.warning.isEmpty())
+            common::Prompt::instance().warning(this, r.warning);
+        Frm_DataModule_Firma->connectTo(data::paramsFor(path, ServerCredentials()));
+    });
 }
 
-void TFrm_Giris::loadOnShow()
+void TFrm_Giris::loadBeforeShow()
 {
     const DbSettings settings = readDbSettings();
     setDataFolder(settings.dataFolder);
     setServerCredentials(settings.credentials);
+    if (!settings.readable)
+        m_settingsProblem = settings.problem;
+    else if (settings.dataFolder.isEmpty())
+        m_settingsProblem = QStringLiteral("Veri klasörü ayarlanmamış: %1\r\n[DB_YOL] bölümündeki \"Veri Tabanı Yol\" "
+                                           "ayarına veri klasörünü yazınız ya da dosyayı silip programı yeniden "
+                                           "başlatınız.")
+                                .arg(settings.path);
+    if (settings.readable && !settings.warning.isEmpty())
+        common::Prompt::instance().warning(this, settings.warning);
 
     if (!openRegistry())
         return;
@@ -306,13 +327,14 @@ void TFrm_Giris::onTamam()
             QStringLiteral("Uyarı"));
         return;
     }
-    try {
-        Frm_DataModule->connectTo(
-            data::paramsFor(data::firmDatabasePath(DataFolder(), dataYol), ServerCredentials()));
-    } catch (const db::Error &e) {
-        common::Prompt::instance().error(this, e.message());
+    const QString firmPath = data::firmDatabasePath(DataFolder(), dataYol);
+    // An older firm database is upgraded before anything uses it; a newer
+    // or unfinished one is refused untouched.
+    if (!common::runCommand(this, [&] {
+            data::prepareDatabase(firmPath, ServerCredentials(), data::firmSchema());
+            Frm_DataModule->connectTo(data::paramsFor(firmPath, ServerCredentials()));
+        }))
         return;
-    }
 
     if (plainStored)
         upgradePassword(reg->Tbl_Kullanicilar->value(userRow, QStringLiteral("ID")), password);

@@ -46,6 +46,8 @@ public slots:
     void onWebLink();
     void onMailLink();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -54,14 +56,16 @@ protected:
 private:
     void buildUi();
     // Reads the settings, opens the registry, lists the firms and fills in
-    // what was remembered.
-    void loadOnShow();
+    // what was remembered. Runs before the window is first shown.
+    void loadBeforeShow();
     bool openRegistry();
     void rememberLogin(const QString &firm, const QString &user, const QString &password);
     void upgradePassword(const QVariant &userId, const QString &password);
 
     QPointer<shell::TFrm_Ana_Form> m_main;
     bool m_loaded = false;
+    bool m_centred = false;
+    QString m_settingsProblem; // why there is no registry to open
 };
 
 } // namespace app

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace app {
 
@@ -129,7 +130,9 @@ bool TFrm_Ilk_Kurulum::needed(const DbSettings &settings)
         return true;
     if (db::isServerPath(settings.dataFolder))
         return false;
-    return !QFileInfo::exists(data::registryPath(settings.dataFolder));
+    // A registry that was never completed is set aside and rebuilt by the
+    // dialog, which says so.
+    return data::registryNeedsSetup(settings.dataFolder, settings.credentials);
 }
 
 QString TFrm_Ilk_Kurulum::defaultFolder()
@@ -194,13 +197,29 @@ void TFrm_Ilk_Kurulum::onTamam()
         Edt_Sifre_Tekrar->setFocus();
         return;
     }
+    // Checked before anything is created; refused input is a warning.
+    auto refused = [&](const std::function<void()> &check, QLineEdit *field) {
+        try {
+            check();
+            return false;
+        } catch (const db::Error &e) { // no database reached: the input's reason, as a warning
+            prompt.warning(this, e.message());
+            field->setFocus();
+            return true;
+        }
+    };
+    if (refused([&] { data::checkFirmCode(code); }, Edt_Firma_Kodu)
+        || refused([&] { data::checkUserName(user); }, Edt_Kullanici)
+        || refused([&] { data::checkPassword(password); }, Edt_Sifre))
+        return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    data::BootstrapReport report;
     try {
-        data::initDataFolder(folder, cred);
+        report = data::initDataFolder(folder, cred);
         // After a failed attempt the firm may already be there.
         if (!readRegistry(folder, code, cred).hasFirm)
-            data::addFirm(folder, code, title, cred);
+            data::addFirm(folder, code, title, cred, &report);
         data::addUser(folder, user, password, cred);
         writeDataFolderSetting(folder);
     } catch (const db::Error &e) {
@@ -209,6 +228,10 @@ void TFrm_Ilk_Kurulum::onTamam()
         return;
     }
     QApplication::restoreOverrideCursor();
+    if (!report.notes.isEmpty())
+        prompt.info(this, report.notes.join(QStringLiteral("\r\n\r\n")));
+    for (const QString &warning : report.warnings)
+        prompt.warning(this, warning);
     m_folder = folder;
     accept();
 }

@@ -553,6 +553,9 @@ void TestLogin::badSettingsLeaveLoginOpen()
     auto w = showLogin();
     QCOMPARE(m_prompt->messages().size(), 1);
     QVERIFY(!m_prompt->last().text.isEmpty());
+    // without a folder the message names the settings file, not "/FIRMA.FDB"
+    if (kind != 1)
+        QVERIFY2(m_prompt->last().text.contains(file), qPrintable(m_prompt->last().text));
     QCOMPARE(w->cxComboBox1->count(), 0);
     QCOMPARE(w->cxTextEdit1->text(), QString());
     QVERIFY(w->isVisible());

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 
 namespace app {
 
@@ -62,19 +64,53 @@ data::Credentials &runCredentials()
 DbSettings readDbSettings()
 {
     DbSettings r;
-    const QString path = ProgramHome::settingsFile(DbFile);
-    const QFileInfo info(path);
+    r.path = ProgramHome::settingsFile(DbFile);
+    const QFileInfo info(r.path);
     r.fileExists = info.exists();
     if (!r.fileExists)
         return r;
-    QSettings s(path, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError || !info.isReadable()) {
+    auto unreadable = [&r](const QString &why) {
         r.readable = false;
+        r.problem = QStringLiteral("Veri tabanı ayar dosyası okunamadı: %1\r\n%2\r\n"
+                                   "Dosyayı düzeltiniz ya da silip programı yeniden başlatınız (silinirse ilk kurulum "
+                                   "penceresi açılır).")
+                        .arg(r.path, why);
         return r;
-    }
+    };
+    if (!info.isFile())
+        return unreadable(QStringLiteral("Bu ad bir dosyaya değil, bir klasöre ait."));
+    QFile file(r.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    const QByteArray raw = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(raw);
+    if (utf8.hasError())
+        return unreadable(QStringLiteral("Dosya UTF-8 metin değil."));
+    QSettings s(r.path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return unreadable(QStringLiteral("Dosyanın biçimi bozuk."));
+    const QStringList keys = s.allKeys();
+    const bool known = std::any_of(keys.begin(), keys.end(), [](const QString &k) {
+        return k.startsWith(QLatin1String("DB_YOL/")) || k.startsWith(QLatin1String("SUNUCU/"));
+    });
+    if (!known && !decoded.trimmed().isEmpty())
+        return unreadable(QStringLiteral("Dosyada [DB_YOL] ya da [SUNUCU] bölümünün bir ayarı yok."));
+
     r.dataFolder = text(s, DataFolderKey).trimmed();
     r.credentials.user = text(s, ServerUserKey, r.credentials.user);
     r.credentials.password = text(s, ServerPasswordKey, r.credentials.password);
+    if (s.contains(ServerPasswordKey)) {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if ((info.permissions() & others)
+            && !QFile::setPermissions(r.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            r.warning = QStringLiteral("Veri tabanı ayar dosyası sunucu şifresini içeriyor ve başka kullanıcılar da "
+                                       "okuyabiliyor; izinleri değiştirilemedi: %1\r\n"
+                                       "Dosyayı yalnızca sahibinin okuyabileceği şekilde ayarlayınız (chmod 600).")
+                            .arg(r.path);
+    }
     return r;
 }
 

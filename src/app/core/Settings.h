@@ -28,12 +28,19 @@ inline const QString CompanyAlias = QStringLiteral("Velora_Kuryon_101");
 
 // --- Db_Ayar.ini
 struct DbSettings {
+    QString path; // the file, for messages
     QString dataFolder;
     data::Credentials credentials;
-    // False when the file exists but could not be read or parsed.
+    // False when the file exists but could not be read or holds none of
+    // its settings; problem then says so, naming the file.
     bool readable = true;
+    QString problem;
     bool fileExists = false;
+    // Set when the file holds the server password and others may read it
+    // (the program makes it owner-only where it can).
+    QString warning;
 };
+// Reading a server password from the file makes the file owner-only.
 DbSettings readDbSettings();
 // Written by the first-start dialog only; other keys of the file are kept.
 void writeDataFolderSetting(const QString &dataFolder);

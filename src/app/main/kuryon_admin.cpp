@@ -2,6 +2,7 @@
 // scripts and tests.
 #include "data/Bootstrap.h"
 #include "data/DemoData.h"
+#include "data/Schema.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -11,6 +12,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -31,7 +33,9 @@ int usage()
     return 2;
 }
 
-QString readPasswordFromStdin()
+// One line of standard input; nullopt when it is longer than a password may
+// be (read no further than that: the rest is never held in memory).
+std::optional<QString> readPasswordFromStdin()
 {
     termios old{};
     const bool tty = isatty(STDIN_FILENO);
@@ -43,15 +47,35 @@ QString readPasswordFromStdin()
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
     std::string line;
-    std::getline(std::cin, line);
+    bool tooLong = false;
+    for (int ch = std::cin.get(); ch != EOF && ch != '\n'; ch = std::cin.get()) {
+        // room for a trailing carriage return
+        if (line.size() > std::size_t(data::MaxPasswordBytes)) {
+            tooLong = true;
+            break;
+        }
+        line.push_back(char(ch));
+    }
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         std::cerr << "\n";
     }
-    QString pw = QString::fromStdString(line);
-    while (pw.endsWith(u'\r'))
-        pw.chop(1);
-    return pw;
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (tooLong || line.size() > std::size_t(data::MaxPasswordBytes))
+        return std::nullopt;
+    return QString::fromStdString(line);
+}
+
+// Notes on standard output, refused upgrade steps on standard error;
+// false when a step was refused.
+bool printReport(const data::BootstrapReport &report)
+{
+    for (const QString &note : report.notes)
+        std::cout << note.toStdString() << "\n";
+    for (const QString &warning : report.warnings)
+        std::cerr << "Uyarı: " << warning.toStdString() << "\n";
+    return report.warnings.isEmpty();
 }
 
 // The firm's DATA_YOL, or empty when the code is not registered.
@@ -94,32 +118,52 @@ int main(int argc, char **argv)
     const QString cmd = args[0];
     const QString folder = args[1];
     try {
+        if (folder.trimmed().isEmpty()) {
+            std::cerr << "Veri klasörü adı boş olamaz.\n";
+            return 1;
+        }
         if (cmd == QStringLiteral("init-data") && args.size() == 2) {
-            data::initDataFolder(folder, cred);
+            const bool clean = printReport(data::initDataFolder(folder, cred));
             std::cout << "Veri klasörü hazır: " << folder.toStdString() << "\n";
+            // The folder works, but an upgrade waits for the operator.
+            if (!clean)
+                return 1;
         } else if (cmd == QStringLiteral("add-firm") && (args.size() == 3 || args.size() == 4)) {
-            data::initDataFolder(folder, cred);
-            const QString name = data::addFirm(folder, args[2], args.value(3), cred);
+            data::BootstrapReport report = data::initDataFolder(folder, cred);
+            const QString name = data::addFirm(folder, args[2], args.value(3), cred, &report);
+            printReport(report);
             std::cout << "Firma eklendi: " << args[2].toStdString() << " -> " << name.toStdString() << "\n";
         } else if (cmd == QStringLiteral("add-user") && args.size() == 3) {
-            const QString pw = readPasswordFromStdin();
-            if (pw.isEmpty()) {
+            const std::optional<QString> pw = readPasswordFromStdin();
+            if (!pw) {
+                std::cerr << "Şifre en fazla " << data::MaxPasswordBytes << " bayt olabilir.\n";
+                return 1;
+            }
+            if (pw->isEmpty()) {
                 std::cerr << "Şifre boş olamaz\n";
                 return 1;
             }
-            data::addUser(folder, args[2], pw, cred);
+            data::checkUserName(args[2]);
+            printReport(data::prepareRegistry(folder, cred));
+            data::addUser(folder, args[2], *pw, cred);
             std::cout << "Kullanıcı eklendi: " << args[2].toStdString() << "\n";
         } else if (cmd == QStringLiteral("demo") && args.size() == 3) {
-            data::initDataFolder(folder, cred);
+            data::BootstrapReport report = data::initDataFolder(folder, cred);
             QString file = firmFile(folder, args[2], cred);
             if (file.isEmpty())
-                file = data::addFirm(folder, args[2], QStringLiteral("Örnek Su ve Tüp Bayii"), cred);
+                file = data::addFirm(folder, args[2], QStringLiteral("Örnek Su ve Tüp Bayii"), cred, &report);
+            printReport(report);
             if (!data::isPlainFileName(file)) {
                 std::cerr << "Firmanın veri tabanı adı geçersiz: " << file.toStdString() << "\n";
                 return 1;
             }
+            const QString path = data::firmDatabasePath(folder, file);
+            const QString upgraded = data::describeUpgrade(data::prepareDatabase(path, cred, data::firmSchema()),
+                                                           data::firmSchema(), path);
+            if (!upgraded.isEmpty())
+                std::cout << upgraded.toStdString() << "\n";
             db::Connection c;
-            c.open(data::paramsFor(data::firmDatabasePath(folder, file), cred));
+            c.open(data::paramsFor(path, cred));
             {
                 db::Transaction tr(c);
                 if (db::Query::scalar(c, tr, QStringLiteral("SELECT COUNT(*) FROM CARI")).toLongLong() > 0) {
