@@ -110,6 +110,20 @@ Column::Kind kindOf(const OutField &f)
     }
 }
 
+// NULL travels as the null flag: an empty variant, or an empty date or time
+// (a date field left blank), which has no value the server could take.
+bool isNullParam(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
+}
+
 bool isIntegerType(int tid)
 {
     return tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt || tid == QMetaType::Short
@@ -245,7 +259,7 @@ Query::Impl::InMessage Query::Impl::encode(const QStringList &names, const QHash
         fb::Ref<IMetadataBuilder> b(inMeta->getBuilder(&st));
         for (unsigned i = 0; i < count; ++i) {
             const QVariant v = values.value(names[static_cast<int>(i)]);
-            if (!v.isValid() || v.isNull())
+            if (isNullParam(v))
                 continue; // keep the prepared type; the null flag says it all
             const int tid = v.typeId();
             if (tid == qMetaTypeId<Decimal>()) {
@@ -301,7 +315,7 @@ Query::Impl::InMessage Query::Impl::encode(const QStringList &names, const QHash
         const QVariant v = values.value(names[static_cast<int>(i)]);
         unsigned char *field = msg.buf.data() + meta->getOffset(&st, i);
         auto *nullFlag = reinterpret_cast<short *>(msg.buf.data() + meta->getNullOffset(&st, i));
-        if (!v.isValid() || v.isNull()) {
+        if (isNullParam(v)) {
             *nullFlag = -1;
             continue;
         }
@@ -389,7 +403,14 @@ bool Query::next()
     if (!d->rs)
         return false;
     fb::Status st;
-    if (d->rs->fetchNext(&st, d->outBuf.data()) != IStatus::RESULT_OK) {
+    int rc = IStatus::RESULT_ERROR;
+    try {
+        rc = d->rs->fetchNext(&st, d->outBuf.data());
+    } catch (const Error &) {
+        d->closeCursor(); // a cursor that failed is done
+        throw;
+    }
+    if (rc != IStatus::RESULT_OK) {
         d->closeCursor();
         return false;
     }
