@@ -211,6 +211,22 @@ QString orderByItems(const QString &sql)
     return sql.mid(p.orderByList, end - p.orderByList).trimmed();
 }
 
+namespace {
+
+// Text to be followed by more SQL: a line comment at its end would swallow
+// what follows, so the line is ended first.
+QString endLine(const QString &text)
+{
+    SqlScanner scanner(text);
+    SqlToken::Kind last = SqlToken::Kind::End;
+    for (SqlToken t = scanner.next(); t.kind != SqlToken::Kind::End; t = scanner.next())
+        if (t.kind != SqlToken::Kind::Space)
+            last = t.kind;
+    return last == SqlToken::Kind::LineComment ? text + u'\n' : text;
+}
+
+} // namespace
+
 QString addCondition(const QString &sql, const QString &condition)
 {
     const SelectParts p = scanSelect(sql);
@@ -224,10 +240,10 @@ QString addCondition(const QString &sql, const QString &condition)
     const QString rest = sql.mid(tail);
     if (p.where >= 0) {
         const int afterWhere = p.where + 5;
-        QString cond = head.mid(afterWhere).trimmed();
+        const QString cond = endLine(head.mid(afterWhere).trimmed());
         head = head.left(afterWhere) + QStringLiteral(" (") + cond + QStringLiteral(") AND (") + condition + QStringLiteral(") ");
     } else {
-        head = head.trimmed() + QStringLiteral(" WHERE (") + condition + QStringLiteral(") ");
+        head = endLine(head.trimmed()) + QStringLiteral(" WHERE (") + condition + QStringLiteral(") ");
     }
     return head + rest;
 }
