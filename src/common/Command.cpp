@@ -9,7 +9,8 @@ namespace common {
 
 QString errorText(const db::Error &error)
 {
-    return error.message();
+    // A Turkish sentence for the common failures, the server's text under it.
+    return error.userText();
 }
 
 bool runCommand(QWidget *parent, const std::function<void()> &action)

@@ -1,8 +1,8 @@
 #pragma once
-#include <QString>
-#include <memory>
+#include "db/Handle.h"
+#include "db/SqlText.h"
 
-namespace Firebird { class IAttachment; }
+#include <QString>
 
 namespace db {
 
@@ -41,14 +41,13 @@ public:
     // Understands "SET TERM x ;", "--" and "/* */" comments.
     void executeScript(const QString &script);
 
-    Firebird::IAttachment *handle() const { return m_att; }
+    Firebird::IAttachment *handle() const { return m_att.get(); }
 
 private:
-    Firebird::IAttachment *m_att = nullptr;
+    void attach(const ConnectionParams &params, bool creating, int pageSize);
+
+    fb::Ref<Firebird::IAttachment> m_att;
     ConnectionParams m_params;
 };
-
-// Splits a script into statements (exposed for tests).
-QStringList splitScript(const QString &script);
 
 } // namespace db

@@ -4,47 +4,119 @@
 
 namespace db::fb {
 
-Firebird::IMaster *master()
+using namespace Firebird;
+
+IMaster *master()
 {
-    static Firebird::IMaster *m = Firebird::fb_get_master_interface();
+    static IMaster *m = fb_get_master_interface();
     return m;
 }
 
-Firebird::IUtil *util()
+IUtil *util()
 {
-    static Firebird::IUtil *u = master()->getUtilInterface();
+    static IUtil *u = master()->getUtilInterface();
     return u;
 }
 
-Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+Error toError(IStatus *status)
+{
+    char buf[4096];
+    const unsigned n = util()->formatStatus(buf, sizeof buf, status);
+    QString msg = QString::fromUtf8(buf, static_cast<int>(std::min<unsigned>(n, sizeof buf))).trimmed();
+    const intptr_t *errs = status->getErrors();
+    char state[6] = {};
+    fb_sqlstate(state, errs);
+    // Every error code of the vector: the first is often a general one
+    // ("arithmetic exception") and the telling one follows.
+    QList<long> codes;
+    for (const intptr_t *p = errs; p && *p != isc_arg_end;) {
+        const intptr_t arg = *p++;
+        if (arg == isc_arg_gds)
+            codes.append(static_cast<long>(*p));
+        if (arg == isc_arg_cstring)
+            ++p; // length, then the text
+        ++p;
+    }
+    const long code = codes.isEmpty() ? 0 : codes.first();
+    if (msg.isEmpty())
+        msg = QStringLiteral("Veritabanı hatası (kod %1)").arg(code);
+    return Error(msg, QString::fromLatin1(state, 5), code, codes);
+}
+
+Status::Status() : BaseStatusWrapper(master()->getStatus()) {}
 
 Status::~Status()
 {
-    m_status->dispose();
+    status->dispose();
 }
 
-bool Status::failed() const
+void Status::checkException(Status *st)
 {
-    return (m_status->getState() & Firebird::IStatus::STATE_ERRORS) != 0;
+    if (st->isDirty() && (st->getState() & IStatus::STATE_ERRORS))
+        throw toError(st->status);
 }
 
-void Status::check()
+QuietStatus::QuietStatus() : BaseStatusWrapper(master()->getStatus()) {}
+
+QuietStatus::~QuietStatus()
 {
-    if (failed())
-        raise();
+    status->dispose();
 }
 
-void Status::raise()
+// Each finishing call releases the interface when it succeeds; when it
+// fails (the connection is gone) the reference is released by hand.
+template <class T, class Finish>
+static void finishOrRelease(T *p, Finish finish)
 {
-    char buf[4096];
-    const unsigned n = util()->formatStatus(buf, sizeof buf, m_status);
-    QString msg = QString::fromUtf8(buf, static_cast<int>(n)).trimmed();
-    char state[6] = {};
-    const ISC_STATUS *errs = m_status->getErrors();
-    fb_sqlstate(state, errs);
-    long code = (errs && errs[0] == isc_arg_gds) ? static_cast<long>(errs[1]) : 0;
-    m_wrapper.clearException();
-    throw Error(msg, QString::fromLatin1(state, 5), code);
+    QuietStatus st;
+    finish(p, &st);
+    if (st.failed())
+        p->release();
+}
+
+void Discard::operator()(IAttachment *p) const
+{
+    finishOrRelease(p, [](IAttachment *a, QuietStatus *st) { a->detach(st); });
+}
+
+void Discard::operator()(ITransaction *p) const
+{
+    finishOrRelease(p, [](ITransaction *t, QuietStatus *st) { t->rollback(st); });
+}
+
+void Discard::operator()(IStatement *p) const
+{
+    finishOrRelease(p, [](IStatement *s, QuietStatus *st) { s->free(st); });
+}
+
+void Discard::operator()(IResultSet *p) const
+{
+    finishOrRelease(p, [](IResultSet *r, QuietStatus *st) { r->close(st); });
+}
+
+void Discard::operator()(IBlob *p) const
+{
+    finishOrRelease(p, [](IBlob *b, QuietStatus *st) { b->cancel(st); });
+}
+
+void Discard::operator()(IMessageMetadata *p) const
+{
+    p->release();
+}
+
+void Discard::operator()(IMetadataBuilder *p) const
+{
+    p->release();
+}
+
+void Discard::operator()(IXpbBuilder *p) const
+{
+    p->dispose();
+}
+
+void Discard::operator()(IProvider *p) const
+{
+    p->release();
 }
 
 } // namespace db::fb

@@ -16,61 +16,6 @@ namespace db {
 
 using namespace Firebird;
 
-QString parseNamedParams(const QString &sql, QStringList *names)
-{
-    QString out;
-    out.reserve(sql.size());
-    const int n = sql.size();
-    int i = 0;
-    auto isIdent = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            const int end = sql.indexOf(u'\n', i);
-            const int stop = end < 0 ? n : end;
-            out += sql.mid(i, stop - i);
-            i = stop;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            out += sql.mid(i, stop - i);
-            i = stop;
-            continue;
-        }
-        if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-            int j = i + 1;
-            while (j < n && isIdent(sql[j]))
-                ++j;
-            if (names)
-                names->append(sql.mid(i + 1, j - i - 1).toUpper());
-            out += u'?';
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 namespace {
 
 unsigned baseType(unsigned t)
@@ -78,27 +23,28 @@ unsigned baseType(unsigned t)
     return t & ~1u;
 }
 
-QVariant readBlob(IAttachment *att, ITransaction *tra, const ISC_QUAD *id, bool text)
+// Text longer than this many bytes cannot travel as VARCHAR (the server's
+// limit; the message keeps the length in 16 bits and would wrap it). Such
+// text goes as a text BLOB, which the server converts to the parameter's
+// type: a column too short for it reports truncation like any other.
+constexpr qsizetype kMaxVaryingBytes = 32765;
+constexpr unsigned kUtf8 = 4;
+
+QVariant readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id, bool text)
 {
     fb::Status st;
-    IBlob *blob = att->openBlob(&st, tra, const_cast<ISC_QUAD *>(id), 0, nullptr);
-    st.check();
+    fb::Ref<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
     QByteArray data;
     char buf[32768];
     for (;;) {
         unsigned got = 0;
         const int rc = blob->getSegment(&st, sizeof buf, buf, &got);
-        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT) {
-            data.append(buf, static_cast<int>(got));
-            continue;
-        }
-        break;
-    }
-    if (st.failed()) {
-        blob->release();
-        st.raise();
+        if (rc != IStatus::RESULT_OK && rc != IStatus::RESULT_SEGMENT)
+            break;
+        data.append(buf, static_cast<qsizetype>(got));
     }
     blob->close(&st);
+    blob.release();
     if (text)
         return QString::fromUtf8(data);
     return data;
@@ -108,71 +54,109 @@ ISC_QUAD writeBlob(IAttachment *att, ITransaction *tra, const QByteArray &data)
 {
     fb::Status st;
     ISC_QUAD id{};
-    IBlob *blob = att->createBlob(&st, tra, &id, 0, nullptr);
-    st.check();
+    fb::Ref<IBlob> blob(att->createBlob(&st, tra, &id, 0, nullptr));
+    // A failed segment throws its own error and the holder cancels the blob
+    // quietly, so the first failure is the one reported.
     const char *p = data.constData();
     qsizetype left = data.size();
     while (left > 0) {
         const unsigned chunk = static_cast<unsigned>(std::min<qsizetype>(left, 32768));
         blob->putSegment(&st, chunk, p);
-        if (st.failed()) {
-            blob->cancel(&st);
-            st.raise();
-        }
         p += chunk;
         left -= chunk;
     }
     blob->close(&st);
-    st.check();
+    blob.release();
     return id;
+}
+
+// Where one result column lives in the output message, read once at prepare.
+struct OutField {
+    unsigned type = 0;
+    int subType = 0;
+    int scale = 0;
+    unsigned charSet = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+Column::Kind kindOf(const OutField &f)
+{
+    switch (f.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return f.scale < 0 ? Column::Kind::Decimal : Column::Kind::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return Column::Kind::Double;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return Column::Kind::Text;
+    case SQL_TYPE_DATE:
+        return Column::Kind::Date;
+    case SQL_TYPE_TIME:
+        return Column::Kind::Time;
+    case SQL_TIMESTAMP:
+        return Column::Kind::Timestamp;
+    case SQL_BLOB:
+        return f.subType == 1 ? Column::Kind::TextBlob : Column::Kind::BinaryBlob;
+    case SQL_BOOLEAN:
+        return Column::Kind::Boolean;
+    default:
+        return Column::Kind::Other;
+    }
+}
+
+// NULL travels as the null flag: an empty variant, or an empty date or time
+// (a date field left blank), which has no value the server could take.
+bool isNullParam(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
+}
+
+bool isIntegerType(int tid)
+{
+    return tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt || tid == QMetaType::Short
+        || tid == QMetaType::UShort || tid == QMetaType::ULongLong;
 }
 
 } // namespace
 
 struct Query::Impl {
-    IStatement *stmt = nullptr;
-    IResultSet *rs = nullptr;
-    IMessageMetadata *inMeta = nullptr;   // as prepared
-    IMessageMetadata *outMeta = nullptr;
+    fb::Ref<IStatement> stmt;
+    fb::Ref<IResultSet> rs; // declared after stmt: closed before it is freed
+    fb::Ref<IMessageMetadata> inMeta; // as prepared
+    fb::Ref<IMessageMetadata> outMeta;
     std::vector<unsigned char> outBuf;
+    std::vector<OutField> outFields;
     QVector<Column> columns;
     QHash<QString, int> columnIndex;
     unsigned type = 0;
 
-    void closeCursor()
-    {
-        if (rs) {
-            fb::Status st;
-            rs->close(&st);
-            if (st.failed())
-                rs->release();
-            rs = nullptr;
-        }
-    }
-    void free()
-    {
-        closeCursor();
-        if (inMeta) inMeta->release();
-        if (outMeta) outMeta->release();
-        inMeta = outMeta = nullptr;
-        if (stmt) {
-            fb::Status st;
-            stmt->free(&st);
-            if (st.failed())
-                stmt->release();
-            stmt = nullptr;
-        }
-        columns.clear();
-        columnIndex.clear();
-    }
+    void closeCursor() { rs.reset(); }
+
+    // The message carrying the values of one execution.
+    struct InMessage {
+        fb::Ref<IMessageMetadata> meta;
+        std::vector<unsigned char> buf;
+    };
+    InMessage encode(const QStringList &names, const QHash<QString, QVariant> &values, IAttachment *att,
+                     ITransaction *tra) const;
 };
 
 Query::Query(Connection &conn, Transaction &tr) : d(std::make_unique<Impl>()), m_conn(&conn), m_tr(&tr) {}
 
-Query::~Query()
-{
-    d->free();
-}
+Query::~Query() = default;
 
 void Query::setTransaction(Transaction &tr)
 {
@@ -182,77 +166,56 @@ void Query::setTransaction(Transaction &tr)
 
 bool Query::isPrepared() const
 {
-    return d->stmt != nullptr;
+    return bool(d->stmt);
 }
 
 void Query::prepare(const QString &sql, bool namedParams)
 {
-    d->free();
+    d = std::make_unique<Impl>(); // frees the previous statement
     m_paramNames.clear();
+    m_row.clear();
     m_sql = sql;
-    const QByteArray text = (namedParams ? parseNamedParams(sql, &m_paramNames) : sql).toUtf8();
+    QStringList names;
+    const QByteArray text = (namedParams ? parseNamedParams(sql, &names) : sql).toUtf8();
     if (!m_conn->isOpen())
         throw Error(QStringLiteral("Veritabanı bağlantısı açık değil"));
+    // Built aside and kept only when complete: a failure part-way leaves
+    // nothing half-described, and the holders free what was made.
+    auto fresh = std::make_unique<Impl>();
     fb::Status st;
-    IStatement *stmt = m_conn->handle()->prepare(&st, m_tr->handle(), 0, text.constData(), 3,
-                                                 IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
-    d->stmt = stmt;
-    d->type = stmt->getType(&st);
-    d->inMeta = stmt->getInputMetadata(&st);
-    d->outMeta = stmt->getOutputMetadata(&st);
-    st.check();
-    const unsigned count = d->outMeta->getCount(&st);
-    d->outBuf.assign(d->outMeta->getMessageLength(&st), 0);
+    fresh->stmt.reset(m_conn->handle()->prepare(&st, m_tr->handle(), 0, text.constData(), 3,
+                                                IStatement::PREPARE_PREFETCH_METADATA));
+    fresh->type = fresh->stmt->getType(&st);
+    fresh->inMeta.reset(fresh->stmt->getInputMetadata(&st));
+    fresh->outMeta.reset(fresh->stmt->getOutputMetadata(&st));
+    IMessageMetadata *m = fresh->outMeta.get();
+    const unsigned count = m->getCount(&st);
+    fresh->outBuf.assign(m->getMessageLength(&st), 0);
     for (unsigned i = 0; i < count; ++i) {
+        OutField f;
+        f.type = baseType(m->getType(&st, i));
+        f.subType = m->getSubType(&st, i);
+        f.scale = m->getScale(&st, i);
+        f.charSet = m->getCharSet(&st, i);
+        f.length = m->getLength(&st, i);
+        f.offset = m->getOffset(&st, i);
+        f.nullOffset = m->getNullOffset(&st, i);
         Column c;
-        c.name = QString::fromUtf8(d->outMeta->getAlias(&st, i)).trimmed().toUpper();
-        c.field = QString::fromUtf8(d->outMeta->getField(&st, i)).trimmed().toUpper();
-        c.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i)).trimmed().toUpper();
-        const unsigned t = baseType(d->outMeta->getType(&st, i));
-        const int scale = d->outMeta->getScale(&st, i);
-        const unsigned len = d->outMeta->getLength(&st, i);
-        const unsigned cs = d->outMeta->getCharSet(&st, i);
-        switch (t) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64:
-            c.kind = scale < 0 ? Column::Kind::Decimal : Column::Kind::Integer;
-            c.scale = -scale;
-            break;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            c.kind = Column::Kind::Double;
-            break;
-        case SQL_TEXT:
-        case SQL_VARYING:
-            c.kind = Column::Kind::Text;
-            c.length = cs == 4 ? static_cast<int>(len / 4) : static_cast<int>(len);
-            break;
-        case SQL_TYPE_DATE:
-            c.kind = Column::Kind::Date;
-            break;
-        case SQL_TYPE_TIME:
-            c.kind = Column::Kind::Time;
-            break;
-        case SQL_TIMESTAMP:
-            c.kind = Column::Kind::Timestamp;
-            break;
-        case SQL_BLOB:
-            c.kind = d->outMeta->getSubType(&st, i) == 1 ? Column::Kind::TextBlob : Column::Kind::BinaryBlob;
-            break;
-        case SQL_BOOLEAN:
-            c.kind = Column::Kind::Boolean;
-            break;
-        default:
-            c.kind = Column::Kind::Other;
-        }
-        if (!d->columnIndex.contains(c.name))
-            d->columnIndex.insert(c.name, static_cast<int>(i));
-        d->columns.append(c);
+        c.name = QString::fromUtf8(m->getAlias(&st, i)).trimmed().toUpper();
+        c.field = QString::fromUtf8(m->getField(&st, i)).trimmed().toUpper();
+        c.relation = QString::fromUtf8(m->getRelation(&st, i)).trimmed().toUpper();
+        c.kind = kindOf(f);
+        if (c.kind == Column::Kind::Decimal || c.kind == Column::Kind::Integer)
+            c.scale = -f.scale;
+        if (c.kind == Column::Kind::Text)
+            c.length = static_cast<int>(f.charSet == kUtf8 ? f.length / 4 : f.length);
+        if (!fresh->columnIndex.contains(c.name))
+            fresh->columnIndex.insert(c.name, static_cast<int>(i));
+        fresh->columns.append(c);
+        fresh->outFields.push_back(f);
     }
-    st.check();
+    d = std::move(fresh);
+    m_paramNames = names;
     m_row.fill(QVariant(), static_cast<int>(count));
 }
 
@@ -281,37 +244,29 @@ bool Query::isSelect() const
     return d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
 }
 
-void Query::execute()
+// Describes the values we send; the server converts them to the parameters'
+// own types (and reports what does not convert or does not fit).
+Query::Impl::InMessage Query::Impl::encode(const QStringList &names, const QHash<QString, QVariant> &values,
+                                           IAttachment *att, ITransaction *tra) const
 {
-    if (!d->stmt)
-        throw Error(QStringLiteral("Sorgu hazırlanmadı"));
-    d->closeCursor();
-    m_affected = 0;
+    InMessage msg;
+    const unsigned count = static_cast<unsigned>(names.size());
+    if (count == 0)
+        return msg;
     fb::Status st;
-    ITransaction *tra = m_tr->handle();
-    IAttachment *att = m_conn->handle();
-
-    // Describe the values we send; the server converts them to the
-    // parameters' own types (and reports what does not convert).
-    const unsigned count = static_cast<unsigned>(m_paramNames.size());
-    IMessageMetadata *meta = nullptr;
-    std::vector<unsigned char> inBuf;
     std::vector<QByteArray> texts(count);
-    if (count > 0) {
-        IMetadataBuilder *b = d->inMeta->getBuilder(&st);
-        st.check();
+    {
+        fb::Ref<IMetadataBuilder> b(inMeta->getBuilder(&st));
         for (unsigned i = 0; i < count; ++i) {
-            const QVariant v = m_params.value(m_paramNames[static_cast<int>(i)]);
-            if (!v.isValid() || v.isNull())
+            const QVariant v = values.value(names[static_cast<int>(i)]);
+            if (isNullParam(v))
                 continue; // keep the prepared type; the null flag says it all
             const int tid = v.typeId();
             if (tid == qMetaTypeId<Decimal>()) {
-                const Decimal dv = v.value<Decimal>();
                 b->setType(&st, i, SQL_INT64);
                 b->setLength(&st, i, 8);
-                b->setScale(&st, i, -dv.scale());
-            } else if (tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt
-                       || tid == QMetaType::Short || tid == QMetaType::UShort || tid == QMetaType::ULongLong) {
+                b->setScale(&st, i, -v.value<Decimal>().scale());
+            } else if (isIntegerType(tid)) {
                 b->setType(&st, i, SQL_INT64);
                 b->setLength(&st, i, 8);
                 b->setScale(&st, i, 0);
@@ -337,109 +292,109 @@ void Query::execute()
                 b->setLength(&st, i, 8);
             } else {
                 texts[i] = v.toString().toUtf8();
-                const bool blobTarget = baseType(d->inMeta->getType(&st, i)) == SQL_BLOB;
-                if (blobTarget) {
+                const bool blobTarget = baseType(inMeta->getType(&st, i)) == SQL_BLOB;
+                if (blobTarget || texts[i].size() > kMaxVaryingBytes) {
                     b->setType(&st, i, SQL_BLOB);
                     b->setSubType(&st, i, 1);
                     b->setLength(&st, i, 8);
+                    b->setCharSet(&st, i, kUtf8);
                 } else {
+                    // The real length, so a value too long for its column is
+                    // the server's truncation error.
                     b->setType(&st, i, SQL_VARYING);
                     b->setLength(&st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
-                    b->setCharSet(&st, i, 4); // UTF8
+                    b->setCharSet(&st, i, kUtf8);
                 }
             }
         }
-        st.check();
-        meta = b->getMetadata(&st);
-        b->release();
-        st.check();
-        inBuf.assign(meta->getMessageLength(&st), 0);
-        for (unsigned i = 0; i < count; ++i) {
-            const QVariant v = m_params.value(m_paramNames[static_cast<int>(i)]);
-            unsigned char *field = inBuf.data() + meta->getOffset(&st, i);
-            auto *nullFlag = reinterpret_cast<short *>(inBuf.data() + meta->getNullOffset(&st, i));
-            if (!v.isValid() || v.isNull()) {
-                *nullFlag = -1;
-                continue;
-            }
-            *nullFlag = 0;
-            const unsigned t = baseType(meta->getType(&st, i));
-            switch (t) {
-            case SQL_INT64: {
-                ISC_INT64 x = v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().units() : v.toLongLong();
-                std::memcpy(field, &x, 8);
-                break;
-            }
-            case SQL_DOUBLE: {
-                double x = v.toDouble();
-                std::memcpy(field, &x, 8);
-                break;
-            }
-            case SQL_BOOLEAN:
-                *field = v.toBool() ? 1 : 0;
-                break;
-            case SQL_TYPE_DATE: {
-                const QDate dt = v.toDate();
-                ISC_DATE x = fb::util()->encodeDate(dt.year(), dt.month(), dt.day());
-                std::memcpy(field, &x, 4);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                const QTime tm = v.toTime();
-                ISC_TIME x = fb::util()->encodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec() * 10);
-                std::memcpy(field, &x, 4);
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                const QDateTime dt = v.toDateTime();
-                ISC_TIMESTAMP x;
-                x.timestamp_date = fb::util()->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
-                x.timestamp_time = fb::util()->encodeTime(dt.time().hour(), dt.time().minute(),
-                                                          dt.time().second(), dt.time().msec() * 10);
-                std::memcpy(field, &x, 8);
-                break;
-            }
-            case SQL_BLOB: {
-                const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : texts[i];
-                ISC_QUAD id = writeBlob(att, tra, bytes);
-                std::memcpy(field, &id, sizeof id);
-                break;
-            }
-            case SQL_VARYING: {
-                const QByteArray &s = texts[i];
-                const unsigned short len = static_cast<unsigned short>(std::min<qsizetype>(s.size(), 65533));
-                std::memcpy(field, &len, 2);
-                std::memcpy(field + 2, s.constData(), len);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        st.check();
+        msg.meta.reset(b->getMetadata(&st));
     }
+    IMessageMetadata *meta = msg.meta.get();
+    msg.buf.assign(meta->getMessageLength(&st), 0);
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant v = values.value(names[static_cast<int>(i)]);
+        unsigned char *field = msg.buf.data() + meta->getOffset(&st, i);
+        auto *nullFlag = reinterpret_cast<short *>(msg.buf.data() + meta->getNullOffset(&st, i));
+        if (isNullParam(v)) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        switch (baseType(meta->getType(&st, i))) {
+        case SQL_INT64: {
+            ISC_INT64 x = v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().units() : v.toLongLong();
+            std::memcpy(field, &x, 8);
+            break;
+        }
+        case SQL_DOUBLE: {
+            double x = v.toDouble();
+            std::memcpy(field, &x, 8);
+            break;
+        }
+        case SQL_BOOLEAN:
+            *field = v.toBool() ? 1 : 0;
+            break;
+        case SQL_TYPE_DATE: {
+            const QDate dt = v.toDate();
+            ISC_DATE x = fb::util()->encodeDate(dt.year(), dt.month(), dt.day());
+            std::memcpy(field, &x, 4);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const QTime tm = v.toTime();
+            ISC_TIME x = fb::util()->encodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec() * 10);
+            std::memcpy(field, &x, 4);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP x;
+            x.timestamp_date = fb::util()->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
+            x.timestamp_time = fb::util()->encodeTime(dt.time().hour(), dt.time().minute(), dt.time().second(),
+                                                      dt.time().msec() * 10);
+            std::memcpy(field, &x, 8);
+            break;
+        }
+        case SQL_BLOB: {
+            const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : texts[i];
+            const ISC_QUAD id = writeBlob(att, tra, bytes);
+            std::memcpy(field, &id, sizeof id);
+            break;
+        }
+        case SQL_VARYING: {
+            const QByteArray &s = texts[i];
+            const auto len = static_cast<unsigned short>(s.size()); // at most kMaxVaryingBytes
+            std::memcpy(field, &len, 2);
+            std::memcpy(field + 2, s.constData(), len);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return msg;
+}
 
+void Query::execute()
+{
+    if (!d->stmt)
+        throw Error(QStringLiteral("Sorgu hazırlanmadı"));
+    d->closeCursor();
+    m_affected = 0;
+    ITransaction *tra = m_tr->handle();
+    const Impl::InMessage in = d->encode(m_paramNames, m_params, m_conn->handle(), tra);
+    const unsigned char *inBuf = in.meta ? in.buf.data() : nullptr;
+    fb::Status st;
     if (isSelect()) {
-        IResultSet *rs = d->stmt->openCursor(&st, tra, meta, count ? inBuf.data() : nullptr, d->outMeta, 0);
-        if (meta)
-            meta->release();
-        st.check();
-        d->rs = rs;
-    } else {
-        const bool hasOut = d->outMeta && d->outMeta->getCount(&st) > 0;
-        d->stmt->execute(&st, tra, meta, count ? inBuf.data() : nullptr, hasOut ? d->outMeta : nullptr,
-                         hasOut ? d->outBuf.data() : nullptr);
-        if (meta)
-            meta->release();
-        st.check();
-        m_affected = static_cast<qint64>(d->stmt->getAffectedRecords(&st));
-        st.check();
-        if (hasOut) {
-            // EXECUTE PROCEDURE / RETURNING: expose the single row.
-            d->rs = nullptr;
-        }
+        d->rs.reset(d->stmt->openCursor(&st, tra, in.meta.get(), const_cast<unsigned char *>(inBuf),
+                                        d->outMeta.get(), 0));
+        return;
     }
-    if (!isSelect() && !d->columns.isEmpty())
+    const bool hasOut = !d->columns.isEmpty();
+    d->stmt->execute(&st, tra, in.meta.get(), const_cast<unsigned char *>(inBuf),
+                     hasOut ? d->outMeta.get() : nullptr, hasOut ? d->outBuf.data() : nullptr);
+    m_affected = static_cast<qint64>(d->stmt->getAffectedRecords(&st));
+    if (hasOut)
         decodeRow(); // EXECUTE PROCEDURE or RETURNING: one row, read at once
 }
 
@@ -448,8 +403,13 @@ bool Query::next()
     if (!d->rs)
         return false;
     fb::Status st;
-    const int rc = d->rs->fetchNext(&st, d->outBuf.data());
-    st.check();
+    int rc = IStatus::RESULT_ERROR;
+    try {
+        rc = d->rs->fetchNext(&st, d->outBuf.data());
+    } catch (const Error &) {
+        d->closeCursor(); // a cursor that failed is done
+        throw;
+    }
     if (rc != IStatus::RESULT_OK) {
         d->closeCursor();
         return false;
@@ -460,36 +420,34 @@ bool Query::next()
 
 void Query::decodeRow()
 {
-    fb::Status st;
-    IMessageMetadata *m = d->outMeta;
-    unsigned char *buf = d->outBuf.data();
-    ITransaction *tra = m_tr->handle();
+    const unsigned char *buf = d->outBuf.data();
     for (int i = 0; i < d->columns.size(); ++i) {
-        const unsigned ui = static_cast<unsigned>(i);
-        if (*reinterpret_cast<short *>(buf + m->getNullOffset(&st, ui))) {
+        const OutField &f = d->outFields[static_cast<size_t>(i)];
+        if (*reinterpret_cast<const short *>(buf + f.nullOffset)) {
             m_row[i] = QVariant();
             continue;
         }
-        const unsigned char *p = buf + m->getOffset(&st, ui);
-        const unsigned t = baseType(m->getType(&st, ui));
-        const int scale = m->getScale(&st, ui);
-        switch (t) {
+        const unsigned char *p = buf + f.offset;
+        const auto number = [&](qint64 x) {
+            return f.scale < 0 ? QVariant::fromValue(Decimal(x, -f.scale)) : QVariant(x);
+        };
+        switch (f.type) {
         case SQL_SHORT: {
             ISC_SHORT x;
             std::memcpy(&x, p, 2);
-            m_row[i] = scale < 0 ? QVariant::fromValue(Decimal(x, -scale)) : QVariant(qint64(x));
+            m_row[i] = number(x);
             break;
         }
         case SQL_LONG: {
             ISC_LONG x;
             std::memcpy(&x, p, 4);
-            m_row[i] = scale < 0 ? QVariant::fromValue(Decimal(x, -scale)) : QVariant(qint64(x));
+            m_row[i] = number(x);
             break;
         }
         case SQL_INT64: {
             ISC_INT64 x;
             std::memcpy(&x, p, 8);
-            m_row[i] = scale < 0 ? QVariant::fromValue(Decimal(x, -scale)) : QVariant(qint64(x));
+            m_row[i] = number(x);
             break;
         }
         case SQL_FLOAT: {
@@ -506,26 +464,26 @@ void Query::decodeRow()
             break;
         }
         case SQL_TEXT: {
-            const unsigned len = m->getLength(&st, ui);
-            const bool octets = m->getCharSet(&st, ui) == 1;
-            if (octets) {
-                m_row[i] = QByteArray(reinterpret_cast<const char *>(p), static_cast<int>(len));
+            const auto *text = reinterpret_cast<const char *>(p);
+            if (f.charSet == 1) { // OCTETS
+                m_row[i] = QByteArray(text, static_cast<qsizetype>(f.length));
             } else {
                 // CHAR values come padded with blanks; nobody wants them.
-                int n = static_cast<int>(len);
-                while (n > 0 && p[n - 1] == ' ')
+                qsizetype n = f.length;
+                while (n > 0 && text[n - 1] == ' ')
                     --n;
-                m_row[i] = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+                m_row[i] = QString::fromUtf8(text, n);
             }
             break;
         }
         case SQL_VARYING: {
             unsigned short len;
             std::memcpy(&len, p, 2);
-            if (m->getCharSet(&st, ui) == 1)
-                m_row[i] = QByteArray(reinterpret_cast<const char *>(p + 2), len);
+            const auto *text = reinterpret_cast<const char *>(p + 2);
+            if (f.charSet == 1)
+                m_row[i] = QByteArray(text, len);
             else
-                m_row[i] = QString::fromUtf8(reinterpret_cast<const char *>(p + 2), len);
+                m_row[i] = QString::fromUtf8(text, len);
             break;
         }
         case SQL_TYPE_DATE: {
@@ -557,7 +515,7 @@ void Query::decodeRow()
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
-            m_row[i] = readBlob(m_conn->handle(), tra, &id, m->getSubType(&st, ui) == 1);
+            m_row[i] = readBlob(m_conn->handle(), m_tr->handle(), id, f.subType == 1);
             break;
         }
         case SQL_BOOLEAN:
@@ -567,7 +525,6 @@ void Query::decodeRow()
             m_row[i] = QVariant();
         }
     }
-    st.check();
 }
 
 void Query::close()

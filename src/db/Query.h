@@ -1,4 +1,6 @@
 #pragma once
+#include "db/SqlText.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,6 @@ struct Column {
     int scale = 0;     // decimal places of a Decimal column
     int length = 0;    // characters for text columns
 };
-
-// Parses ":NAME" parameters out of a statement (outside quotes and comments)
-// and returns the text with "?" in their place; names are upper-cased and a
-// name may repeat.
-QString parseNamedParams(const QString &sql, QStringList *names);
 
 // Values travel as QVariant: an invalid QVariant is NULL; qint64/int,
 // db::Decimal, double, QString, QDate, QTime, QDateTime, QByteArray (binary

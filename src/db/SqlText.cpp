@@ -1,6 +1,7 @@
 #include "db/SqlText.h"
 
-#include <QStringList>
+#include <QRegularExpression>
+#include <utility>
 
 namespace db {
 
@@ -11,86 +12,185 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-bool keywordAt(const QString &s, int i, const QString &kw)
+bool isWord(QStringView text, const char *keyword)
 {
-    if (i > 0 && isWordChar(s[i - 1]))
-        return false;
-    if (s.mid(i, kw.size()).compare(kw, Qt::CaseInsensitive) != 0)
-        return false;
-    const int end = i + static_cast<int>(kw.size());
-    return end >= s.size() || !isWordChar(s[end]);
+    return text.compare(QLatin1StringView(keyword), Qt::CaseInsensitive) == 0;
 }
 
-// "ORDER BY" with any blanks between the words.
-int twoWordsAt(const QString &s, int i, const QString &a, const QString &b)
+// The closing character of a q'{...}' string for its opening one.
+QChar closingOf(QChar open)
 {
-    if (!keywordAt(s, i, a))
-        return -1;
-    int j = i + static_cast<int>(a.size());
-    while (j < s.size() && s[j].isSpace())
-        ++j;
-    if (j == i + a.size())
-        return -1;
-    return keywordAt(s, j, b) ? j + static_cast<int>(b.size()) : -1;
+    switch (open.unicode()) {
+    case u'(': return u')';
+    case u'[': return u']';
+    case u'{': return u'}';
+    case u'<': return u'>';
+    default: return open;
+    }
 }
 
 } // namespace
 
+SqlScanner::SqlScanner(QStringView sql, const QString &terminator) : m_sql(sql), m_term(terminator) {}
+
+// Just past the quote closing the string or name opened at from - 1; a
+// doubled quote stands for itself.
+qsizetype SqlScanner::endOfQuoted(qsizetype from, QChar quote) const
+{
+    const qsizetype n = m_sql.size();
+    for (qsizetype j = from; j < n; ++j) {
+        if (m_sql[j] != quote)
+            continue;
+        if (j + 1 < n && m_sql[j + 1] == quote)
+            ++j;
+        else
+            return j + 1;
+    }
+    return n;
+}
+
+SqlToken SqlScanner::next()
+{
+    using Kind = SqlToken::Kind;
+    const qsizetype n = m_sql.size();
+    const qsizetype i = m_pos;
+    SqlToken t{Kind::End, i, i};
+    if (i >= n)
+        return t;
+    const QChar c = m_sql[i];
+    const QChar c1 = i + 1 < n ? m_sql[i + 1] : QChar();
+    qsizetype j = i + 1;
+    if (c == u'-' && c1 == u'-') {
+        t.kind = Kind::LineComment;
+        j = m_sql.indexOf(u'\n', i);
+        if (j < 0)
+            j = n;
+    } else if (c == u'/' && c1 == u'*') {
+        t.kind = Kind::BlockComment;
+        j = m_sql.indexOf(u"*/", i + 2);
+        j = j < 0 ? n : j + 2;
+    } else if (c == u'\'') {
+        t.kind = Kind::String;
+        j = endOfQuoted(i + 1, c);
+    } else if (c == u'"') {
+        t.kind = Kind::QuotedName;
+        j = endOfQuoted(i + 1, c);
+    } else if ((c == u'q' || c == u'Q') && c1 == u'\'' && i + 2 < n) {
+        t.kind = Kind::String;
+        const QChar close = closingOf(m_sql[i + 2]);
+        j = i + 3;
+        while (j + 1 < n && !(m_sql[j] == close && m_sql[j + 1] == u'\''))
+            ++j;
+        j = j + 1 < n ? j + 2 : n;
+    } else if (!m_term.isEmpty() && m_sql.sliced(i).startsWith(m_term)) {
+        t.kind = Kind::Terminator;
+        j = i + m_term.size();
+    } else if (c.isSpace()) {
+        t.kind = Kind::Space;
+        while (j < n && m_sql[j].isSpace())
+            ++j;
+    } else if (isWordChar(c)) {
+        t.kind = Kind::Word;
+        while (j < n && isWordChar(m_sql[j]))
+            ++j;
+    } else if (c == u':' && (c1.isLetter() || c1 == u'_')) {
+        t.kind = Kind::Parameter;
+        j = i + 2;
+        while (j < n && isWordChar(m_sql[j]))
+            ++j;
+    } else {
+        t.kind = Kind::Symbol;
+    }
+    t.end = m_pos = j;
+    return t;
+}
+
+QStringList splitScript(const QString &script)
+{
+    using Kind = SqlToken::Kind;
+    static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    SqlScanner scanner(script, QStringLiteral(";"));
+    QString cur;
+    auto flush = [&] {
+        const QString s = cur.trimmed();
+        cur.clear();
+        if (s.isEmpty())
+            return;
+        // "SET TERM ^ ;" ends with the old terminator and chooses the next.
+        const auto m = setTerm.match(s);
+        if (m.hasMatch())
+            scanner.setTerminator(m.captured(1));
+        else
+            out << s;
+    };
+    for (SqlToken t = scanner.next(); t.kind != Kind::End; t = scanner.next()) {
+        if (t.kind == Kind::Terminator)
+            flush();
+        else if (t.kind != Kind::LineComment)
+            cur += scanner.text(t); // block comments stay: harmless inside PSQL bodies
+    }
+    flush();
+    return out;
+}
+
+QString parseNamedParams(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    SqlScanner scanner(sql);
+    for (SqlToken t = scanner.next(); t.kind != SqlToken::Kind::End; t = scanner.next()) {
+        if (t.kind != SqlToken::Kind::Parameter) {
+            out += scanner.text(t);
+            continue;
+        }
+        if (names)
+            names->append(scanner.text(t).sliced(1).toString().toUpper());
+        out += u'?';
+    }
+    return out;
+}
+
 SelectParts scanSelect(const QString &s)
 {
+    using Kind = SqlToken::Kind;
     SelectParts p;
     int depth = 0;
-    const int n = static_cast<int>(s.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
+    int lastWord = -1; // a top-level GROUP or ORDER waiting for its BY
+    QStringView lastText;
+    SqlScanner scanner(s);
+    for (SqlToken t = scanner.next(); t.kind != Kind::End; t = scanner.next()) {
+        const QStringView text = scanner.text(t);
+        if (t.kind == Kind::Space || t.kind == Kind::LineComment || t.kind == Kind::BlockComment)
             continue;
-        }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const int e = static_cast<int>(s.indexOf(QStringLiteral("*/"), i + 2));
-            i = e < 0 ? n : e + 1;
-            continue;
-        }
-        if (c == u'(') {
+        const int pos = static_cast<int>(t.begin);
+        const int waiting = std::exchange(lastWord, -1);
+        if (t.kind == Kind::Symbol && text == u"(")
             ++depth;
-            continue;
-        }
-        if (c == u')') {
+        else if (t.kind == Kind::Symbol && text == u")")
             --depth;
+        if (depth != 0 || t.kind != Kind::Word)
             continue;
+        if (waiting >= 0 && isWord(text, "BY")) {
+            if (isWord(lastText, "ORDER")) {
+                p.orderBy = waiting;
+                p.orderByList = static_cast<int>(t.end);
+            } else if (p.unionAt < 0) {
+                p.groupBy = waiting;
+            }
+        } else if (isWord(text, "GROUP") || isWord(text, "ORDER")) {
+            lastWord = pos;
+            lastText = text;
+        } else if (isWord(text, "UNION")) {
+            if (p.unionAt < 0)
+                p.unionAt = pos;
+        } else if (isWord(text, "WHERE")) {
+            if (p.unionAt < 0)
+                p.where = pos;
+        } else if (isWord(text, "ROWS") && (p.orderBy >= 0 || p.where >= 0)) {
+            p.rows = pos;
         }
-        if (depth != 0 || !c.isLetter())
-            continue;
-        if (p.unionAt < 0 && keywordAt(s, i, QStringLiteral("UNION")))
-            p.unionAt = i;
-        else if (keywordAt(s, i, QStringLiteral("WHERE")) && p.unionAt < 0)
-            p.where = i;
-        else if (twoWordsAt(s, i, QStringLiteral("GROUP"), QStringLiteral("BY")) > 0 && p.unionAt < 0)
-            p.groupBy = i;
-        else if (twoWordsAt(s, i, QStringLiteral("ORDER"), QStringLiteral("BY")) > 0)
-            p.orderBy = i;
-        else if (keywordAt(s, i, QStringLiteral("ROWS")) && (p.orderBy >= 0 || p.where >= 0))
-            p.rows = i;
-        // skip the rest of the word
-        while (i + 1 < n && isWordChar(s[i + 1]))
-            ++i;
     }
     return p;
 }
@@ -107,10 +207,25 @@ QString orderByItems(const QString &sql)
     const SelectParts p = scanSelect(sql);
     if (p.orderBy < 0)
         return {};
-    const int start = twoWordsAt(sql, p.orderBy, QStringLiteral("ORDER"), QStringLiteral("BY"));
     const int end = p.rows > p.orderBy ? p.rows : static_cast<int>(sql.size());
-    return sql.mid(start, end - start).trimmed();
+    return sql.mid(p.orderByList, end - p.orderByList).trimmed();
 }
+
+namespace {
+
+// Text to be followed by more SQL: a line comment at its end would swallow
+// what follows, so the line is ended first.
+QString endLine(const QString &text)
+{
+    SqlScanner scanner(text);
+    SqlToken::Kind last = SqlToken::Kind::End;
+    for (SqlToken t = scanner.next(); t.kind != SqlToken::Kind::End; t = scanner.next())
+        if (t.kind != SqlToken::Kind::Space)
+            last = t.kind;
+    return last == SqlToken::Kind::LineComment ? text + u'\n' : text;
+}
+
+} // namespace
 
 QString addCondition(const QString &sql, const QString &condition)
 {
@@ -125,10 +240,10 @@ QString addCondition(const QString &sql, const QString &condition)
     const QString rest = sql.mid(tail);
     if (p.where >= 0) {
         const int afterWhere = p.where + 5;
-        QString cond = head.mid(afterWhere).trimmed();
+        const QString cond = endLine(head.mid(afterWhere).trimmed());
         head = head.left(afterWhere) + QStringLiteral(" (") + cond + QStringLiteral(") AND (") + condition + QStringLiteral(") ");
     } else {
-        head = head.trimmed() + QStringLiteral(" WHERE (") + condition + QStringLiteral(") ");
+        head = endLine(head.trimmed()) + QStringLiteral(" WHERE (") + condition + QStringLiteral(") ");
     }
     return head + rest;
 }

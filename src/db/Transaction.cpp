@@ -11,16 +11,8 @@ using namespace Firebird;
 
 Transaction::Transaction(Connection &conn, TransactionOptions opts) : m_conn(&conn), m_opts(opts) {}
 
-Transaction::~Transaction()
-{
-    if (m_tra) {
-        fb::Status st;
-        m_tra->rollback(&st);
-        if (st.failed())
-            m_tra->release();
-        m_tra = nullptr;
-    }
-}
+// An active transaction is rolled back by its holder.
+Transaction::~Transaction() = default;
 
 void Transaction::start()
 {
@@ -29,8 +21,7 @@ void Transaction::start()
     if (!m_conn->isOpen())
         throw Error(QStringLiteral("Veritabanı bağlantısı açık değil"));
     fb::Status st;
-    IXpbBuilder *tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    st.check();
+    fb::Ref<IXpbBuilder> tpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
     tpb->insertTag(&st, m_opts.readOnly ? isc_tpb_read : isc_tpb_write);
     tpb->insertTag(&st, m_opts.wait ? isc_tpb_wait : isc_tpb_nowait);
     if (m_opts.wait && m_opts.lockTimeout > 0)
@@ -47,11 +38,9 @@ void Transaction::start()
         tpb->insertTag(&st, isc_tpb_consistency);
         break;
     }
-    st.check();
-    ITransaction *t = m_conn->handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    tpb->dispose();
-    st.check();
-    m_tra = t;
+    const unsigned length = tpb->getBufferLength(&st);
+    const unsigned char *buffer = tpb->getBuffer(&st);
+    m_tra.reset(m_conn->handle()->startTransaction(&st, length, buffer));
 }
 
 void Transaction::ensureStarted()
@@ -63,7 +52,7 @@ void Transaction::ensureStarted()
 ITransaction *Transaction::handle()
 {
     ensureStarted();
-    return m_tra;
+    return m_tra.get();
 }
 
 void Transaction::commit()
@@ -71,9 +60,8 @@ void Transaction::commit()
     if (!m_tra)
         return;
     fb::Status st;
-    m_tra->commit(&st);
-    st.check();
-    m_tra = nullptr;
+    m_tra->commit(&st); // a failed commit leaves the transaction to roll back
+    m_tra.release();
 }
 
 void Transaction::commitRetaining()
@@ -82,21 +70,20 @@ void Transaction::commitRetaining()
         return;
     fb::Status st;
     m_tra->commitRetaining(&st);
-    st.check();
 }
 
 void Transaction::rollback()
 {
     if (!m_tra)
         return;
-    fb::Status st;
+    fb::QuietStatus st;
     m_tra->rollback(&st);
+    ITransaction *t = m_tra.release();
     if (st.failed()) {
-        m_tra->release();
-        m_tra = nullptr;
-        st.raise();
+        // Nothing is left to undo on a connection that is gone; drop the handle.
+        t->release();
+        throw fb::toError(&st);
     }
-    m_tra = nullptr;
 }
 
 void Transaction::rollbackRetaining()
@@ -105,7 +92,6 @@ void Transaction::rollbackRetaining()
         return;
     fb::Status st;
     m_tra->rollbackRetaining(&st);
-    st.check();
 }
 
 WriteGuard::~WriteGuard()

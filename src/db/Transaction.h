@@ -1,7 +1,7 @@
 #pragma once
-#include <QString>
+#include "db/Handle.h"
 
-namespace Firebird { class ITransaction; }
+#include <QString>
 
 namespace db {
 
@@ -31,7 +31,7 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void start();
-    bool isActive() const { return m_tra != nullptr; }
+    bool isActive() const { return bool(m_tra); }
     // Starts the transaction when it is not active yet.
     void ensureStarted();
     void commit();
@@ -45,7 +45,7 @@ public:
 private:
     Connection *m_conn;
     TransactionOptions m_opts;
-    Firebird::ITransaction *m_tra = nullptr;
+    fb::Ref<Firebird::ITransaction> m_tra; // rolled back when dropped
 };
 
 // Rolls a transaction back (retaining) unless commit() was called: for a

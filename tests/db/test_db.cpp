@@ -28,6 +28,7 @@ private slots:
     void wrongPasswordIsAnError();
     void transactionsRollBackUnlessCommitted();
     void scriptSplitterHonoursSetTerm();
+    void oneScannerForScriptsParamsAndSelects();
     void turkishFoldingMatchesDatabase();
     void serverPaths_data();
     void serverPaths();
@@ -216,6 +217,43 @@ void TestDb::scriptSplitterHonoursSetTerm()
     QVERIFY(parts[1].startsWith(QStringLiteral("CREATE TRIGGER")));
     QVERIFY(parts[1].endsWith(QStringLiteral("END")));
     QCOMPARE(parts[2], QStringLiteral("INSERT INTO A VALUES (';')"));
+}
+
+void TestDb::oneScannerForScriptsParamsAndSelects()
+{
+    // Quotes of every kind, comments and a terminator of two characters.
+    const QStringList parts = splitScript(QStringLiteral(
+        "SET TERM !! ;\nINSERT INTO A VALUES (q'{it's; !! here}', 'x!!y', \"a;b\") !!\n"
+        "/* ; !! */ EXECUTE BLOCK AS BEGIN END!!\nSET TERM ; !!\nSELECT 1 FROM RDB$DATABASE -- ;\n;"));
+    QCOMPARE(parts, (QStringList{QStringLiteral("INSERT INTO A VALUES (q'{it's; !! here}', 'x!!y', \"a;b\")"),
+                                 QStringLiteral("/* ; !! */ EXECUTE BLOCK AS BEGIN END"),
+                                 QStringLiteral("SELECT 1 FROM RDB$DATABASE")}));
+
+    QStringList names;
+    QCOMPARE(parseNamedParams(QStringLiteral("SELECT q'(:A)', \":B\" FROM T WHERE X = :C_1 AND Y=:c_1"), &names),
+             QStringLiteral("SELECT q'(:A)', \":B\" FROM T WHERE X = ? AND Y=?"));
+    QCOMPARE(names, (QStringList{QStringLiteral("C_1"), QStringLiteral("C_1")}));
+
+    struct Case {
+        const char *sql;
+        const char *withoutOrder;
+        const char *orderItems;
+        const char *narrowed; // addCondition(sql, "K = 1"); a line comment never swallows it
+    } cases[] = {
+        {"SELECT A FROM T ORDER BY A DESC", "SELECT A FROM T", "A DESC", "SELECT A FROM T WHERE (K = 1) ORDER BY A DESC"},
+        {"SELECT A FROM T WHERE (SELECT MAX(B) FROM U ORDER BY B) > 0 ORDER /* by */ BY 1 ROWS 5",
+         "SELECT A FROM T WHERE (SELECT MAX(B) FROM U ORDER BY B) > 0", "1",
+         "SELECT A FROM T WHERE ((SELECT MAX(B) FROM U ORDER BY B) > 0) AND (K = 1) ORDER /* by */ BY 1 ROWS 5"},
+        {"SELECT 'WHERE', \"ORDER BY\" FROM T -- ORDER BY X\nGROUP BY 1",
+         "SELECT 'WHERE', \"ORDER BY\" FROM T -- ORDER BY X\nGROUP BY 1", "",
+         "SELECT 'WHERE', \"ORDER BY\" FROM T -- ORDER BY X\n WHERE (K = 1) GROUP BY 1"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        QCOMPARE(withoutOrderBy(sql), QString::fromUtf8(c.withoutOrder));
+        QCOMPARE(orderByItems(sql), QString::fromUtf8(c.orderItems));
+        QCOMPARE(addCondition(sql, QStringLiteral("K = 1")), QString::fromUtf8(c.narrowed));
+    }
 }
 
 void TestDb::turkishFoldingMatchesDatabase()
