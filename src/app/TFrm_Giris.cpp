@@ -237,13 +237,11 @@ void TFrm_Giris::loadBeforeShow()
     if (!openRegistry())
         return;
     db::Dataset *firms = Frm_DataModule_Firma->Tbl_Firmalar;
-    try {
-        firms->open();
-        firms->fetchAll();
-    } catch (const db::Error &e) {
-        common::Prompt::instance().error(this, e.message());
+    if (!common::runCommand(this, [&] {
+            firms->open();
+            firms->fetchAll();
+        }))
         return;
-    }
     cxComboBox1->clear();
     for (int row = 0; row < firms->rowCount(); ++row)
         cxComboBox1->addItem(firms->value(row, QStringLiteral("FIRMA_KODU")).toString());
@@ -276,17 +274,15 @@ void TFrm_Giris::onTamam()
     if (!reg->isConnected() && !openRegistry())
         return;
     // Users and firms added since the window opened are seen too.
-    try {
-        reg->Tbl_Kullanicilar->close();
-        reg->Tbl_Kullanicilar->open();
-        reg->Tbl_Kullanicilar->fetchAll();
-        reg->Tbl_Firmalar->close();
-        reg->Tbl_Firmalar->open();
-        reg->Tbl_Firmalar->fetchAll();
-    } catch (const db::Error &e) {
-        common::Prompt::instance().error(this, e.message());
+    if (!common::runCommand(this, [&] {
+            reg->Tbl_Kullanicilar->close();
+            reg->Tbl_Kullanicilar->open();
+            reg->Tbl_Kullanicilar->fetchAll();
+            reg->Tbl_Firmalar->close();
+            reg->Tbl_Firmalar->open();
+            reg->Tbl_Firmalar->fetchAll();
+        }))
         return;
-    }
 
     const QString firm = cxComboBox1->currentText();
     const int firmRow = findRow(reg->Tbl_Firmalar, QStringLiteral("FIRMA_KODU"), firm);
@@ -357,7 +353,7 @@ void TFrm_Giris::upgradePassword(const QVariant &userId, const QString &password
         guard.commitRetaining();
     } catch (const db::Error &e) {
         // The login itself is valid; the hash is written at the next one.
-        common::Prompt::instance().error(this, e.message());
+        common::Prompt::instance().error(this, common::errorText(e));
     }
 }
 

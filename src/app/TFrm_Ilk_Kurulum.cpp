@@ -2,6 +2,7 @@
 
 #include "app/core/Settings.h"
 #include "common/EnterAsTab.h"
+#include "common/Command.h"
 #include "common/Prompt.h"
 #include "data/Bootstrap.h"
 #include "db/Connection.h"
@@ -58,6 +59,7 @@ RegistryContents readRegistry(const QString &folder, const QString &firmCode, co
                         .toLongLong()
                     > 0;
     } catch (const db::Error &) {
+        // No registry yet, or none readable: the setup builds what is missing.
     }
     return r;
 }
@@ -222,9 +224,9 @@ void TFrm_Ilk_Kurulum::onTamam()
             data::addFirm(folder, code, title, cred, &report);
         data::addUser(folder, user, password, cred);
         writeDataFolderSetting(folder);
-    } catch (const db::Error &e) {
+    } catch (const db::Error &e) { // the wait cursor must go before the box shows
         QApplication::restoreOverrideCursor();
-        prompt.error(this, e.message());
+        prompt.error(this, common::errorText(e));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -50,6 +50,7 @@ void TFrm_DataModule_Firma::disconnect()
     try {
         IBTransaction.rollback();
     } catch (const db::Error &) {
+        // A lost connection has nothing left to roll back; detach anyway.
     }
     if (IBDatabase.isOpen())
         IBDatabase.close();

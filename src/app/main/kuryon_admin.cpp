@@ -176,8 +176,8 @@ int main(int argc, char **argv)
         } else {
             return usage();
         }
-    } catch (const db::Error &e) {
-        std::cerr << e.message().toStdString() << "\n";
+    } catch (const db::Error &e) { // no window here: the message goes to standard error
+        std::cerr << e.userText().toStdString() << "\n";
         return 1;
     }
     return 0;
