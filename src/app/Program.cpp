@@ -9,15 +9,112 @@
 #include "common/Translations.h"
 #include "common/WindowRegistry.h"
 #include "orders/Windows.h"
+#include "db/Shutdown.h"
 #include "shell/TFrm_Ana_Form.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QPalette>
+#include <QSocketNotifier>
 #include <QStyleFactory>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace app {
+
+namespace {
+
+// SIGINT and SIGTERM end the run the way the operator's own exit does. The
+// handler only writes the signal's number into a pipe; the event loop reads
+// it and does the rest.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int sig)
+{
+    const int saved = errno;
+    const char byte = static_cast<char>(sig);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void setTerminationHandler(void (*handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+class TerminationSignals : public QObject {
+public:
+    TerminationSignals()
+    {
+        // Firebird's client would otherwise shut the connections itself on
+        // these signals, before the windows could roll back and store.
+        db::keepConnectionsOnSignals();
+        if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char buf[16];
+            while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+            }
+            if (m_received)
+                return;
+            m_received = true;
+            // A second signal ends the program at once, should the orderly
+            // end hang.
+            setTerminationHandler(SIG_DFL);
+            endRun();
+        });
+        setTerminationHandler(onTerminationSignal);
+    }
+
+    ~TerminationSignals() override
+    {
+        setTerminationHandler(SIG_DFL);
+        for (int &fd : signalPipe) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+
+    bool received() const { return m_received; }
+
+private:
+    static void endRun()
+    {
+        // Modal dialogs first: each runs a loop of its own that would keep
+        // going under a closed main window.
+        for (int guard = 0; guard < 32; ++guard) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                break;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                modal->hide();
+        }
+        // The main window's close stores the grid layouts; its data modules
+        // roll back what was not committed when the window goes.
+        if (shell::TFrm_Ana_Form *main = shell::TFrm_Ana_Form::instance())
+            main->close();
+        QCoreApplication::exit(0);
+    }
+
+    bool m_received = false;
+};
+
+} // namespace
 
 void applyAppearance(QApplication &app)
 {
@@ -72,6 +169,7 @@ int runProgram(QApplication &app)
     common::Prompt::install(std::make_unique<common::QtPrompt>());
     common::Shell::install(std::make_unique<common::DesktopShell>());
     registerWindows(common::WindowRegistry::global());
+    TerminationSignals stopSignals;
 
     {
         const DbSettings settings = readDbSettings();
@@ -92,7 +190,15 @@ int runProgram(QApplication &app)
         return 0;
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(main, &QObject::destroyed, &app, &QCoreApplication::quit);
-    return app.exec();
+    int code = 0;
+    if (stopSignals.received())
+        main->close(); // the signal came while the login was finishing
+    else
+        code = app.exec();
+    // A signal's end leaves the closed window to a later event loop that
+    // never comes: delete it here, so its data modules roll back.
+    delete shell::TFrm_Ana_Form::instance();
+    return code;
 }
 
 } // namespace app

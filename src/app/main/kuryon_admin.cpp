@@ -5,19 +5,77 @@
 #include "data/Schema.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/Shutdown.h"
 #include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <pthread.h>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// SIGINT and SIGTERM stop a command part-way: every connection is closed at
+// once, which rolls back the command's open transaction, and the program
+// says so in place of the error the cut call would give; the exit code is
+// 128 + the signal. The signals are blocked in every thread and taken by one
+// watcher thread, so Firebird's own handler for them never runs.
+class SignalStop {
+public:
+    SignalStop()
+    {
+        sigemptyset(&s_set);
+        sigaddset(&s_set, SIGINT);
+        sigaddset(&s_set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &s_set, nullptr);
+        s_tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &s_term) == 0;
+        std::thread(watch).detach();
+    }
+    // Also at every return from main: an exit must not race the stop.
+    ~SignalStop() { holdIfStopping(); }
+
+    // While a stop is under way the watcher ends the program; the caller
+    // waits for it instead of reporting the failure the stop caused.
+    static void holdIfStopping()
+    {
+        while (s_stopping)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+private:
+    static void watch()
+    {
+        int sig = 0;
+        if (sigwait(&s_set, &sig) != 0)
+            return;
+        s_stopping = true;
+        if (s_tty) // the password prompt may have turned echo off
+            tcsetattr(STDIN_FILENO, TCSANOW, &s_term);
+        const char *name = sig == SIGINT ? "SIGINT" : "SIGTERM";
+        std::fprintf(stderr, "\nİşlem durduruldu (%s); yarım kalan değişiklikler geri alınıyor.\n", name);
+        if (db::closeAllConnections())
+            std::fprintf(stderr, "Yarım kalan değişiklikler geri alındı, hiçbiri kaydedilmedi.\n");
+        else
+            std::fprintf(stderr, "Veri tabanı bağlantıları zamanında kapanmadı; yarım kalan değişiklikler kaydedilmedi.\n");
+        std::_Exit(128 + sig);
+    }
+
+    static inline sigset_t s_set;
+    static inline termios s_term{};
+    static inline bool s_tty = false;
+    static inline std::atomic<bool> s_stopping{false};
+};
 
 int usage()
 {
@@ -93,6 +151,8 @@ QString firmFile(const QString &folder, const QString &code, const data::Credent
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts, so every thread inherits the blocked signals.
+    const SignalStop stop;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     data::Credentials cred;
@@ -177,6 +237,7 @@ int main(int argc, char **argv)
             return usage();
         }
     } catch (const db::Error &e) { // no window here: the message goes to standard error
+        SignalStop::holdIfStopping();
         std::cerr << e.userText().toStdString() << "\n";
         return 1;
     }
