@@ -239,6 +239,7 @@ void Dataset::open()
     m_rows = std::move(first.rows);
     m_cursor = first.cursor;
     m_localKeys.clear();
+    m_localChanges = 0;
     m_view.clear();
     m_buffer.clear();
     m_editRow = -1;
@@ -485,7 +486,8 @@ void Dataset::post()
     q.setParam(QStringLiteral("OLD_") + m_key, oldKey);
     q.execute(); // a failure leaves the row in edit with the typed values
     if (key.isValid() && !key.isNull())
-        m_localKeys.insert(key.toString(), m_localKeys.value(key.toString()) || m_state == State::Insert);
+        m_localKeys.insert(key.toString());
+    ++m_localChanges;
     Row stored = m_buffer;
     if (key.isValid() && !key.isNull()) {
         if (auto fresh = readRow(key))
@@ -555,9 +557,7 @@ void Dataset::deleteRow()
     q.prepare(m_deleteSql);
     q.setParam(QStringLiteral("OLD_") + m_key, keyValue());
     q.execute();
-    // The row is gone from the pages still to read by offset too.
-    if (!m_localKeys.value(keyValue().toString()) && m_cursor.fetched > 0)
-        --m_cursor.fetched;
+    ++m_localChanges;
     const int v = m_current;
     removeRow(v, m_view[v]);
     const int cur = std::min(v, static_cast<int>(m_view.size()) - 1);

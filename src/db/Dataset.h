@@ -205,7 +205,7 @@ private:
     QString columnExpression(const QString &column) const;
     QString columnSql(int column, bool wrapped) const;
     // pages (DatasetPaging.cpp)
-    Page readPage(Query &q, const Cursor &from, int count, bool byKey);
+    Page readPage(Query &q, const Cursor &from, int count, bool byKey, const QSet<QString> *held = nullptr);
     void bindSelect(Query &q) const;
     void noteRead(Cursor &c, const Row &row) const;
     bool heldLocally(const Row &row) const;
@@ -237,7 +237,8 @@ private:
     int m_pageSize = 0;
     Cursor m_cursor;
     Plan m_plan;
-    QHash<QString, bool> m_localKeys; // rows posted here since the open, by key: true when inserted here
+    QSet<QString> m_localKeys; // keys of rows posted here since the open
+    int m_localChanges = 0;    // rows posted or deleted here since the last page read by offset
     QVector<FilterTerm> m_filter;
     static constexpr int kFewMatches = 100;
     QString m_sortColumn;

@@ -71,7 +71,7 @@ void Dataset::bindSelect(Query &q) const
     }
 }
 
-Dataset::Page Dataset::readPage(Query &q, const Cursor &from, int count, bool byKey)
+Dataset::Page Dataset::readPage(Query &q, const Cursor &from, int count, bool byKey, const QSet<QString> *held)
 {
     bindSelect(q);
     int first = from.fetched + 1;
@@ -92,13 +92,14 @@ Dataset::Page Dataset::readPage(Query &q, const Cursor &from, int count, bool by
     }
     Page page;
     page.cursor = from;
+    const int ki = fieldIndex(m_key);
     q.execute();
     int got = 0;
     while (q.next()) {
         const Row &row = q.row();
         ++got;
         noteRead(page.cursor, row);
-        if (!heldLocally(row))
+        if (!heldLocally(row) && !(held && ki >= 0 && held->contains(row.value(ki).toString())))
             page.rows << row;
     }
     q.close();
@@ -176,8 +177,24 @@ void Dataset::fetchMore()
             }
         }
     }
-    Page page = m_plan.keys.isEmpty() ? readPage(*m_select, m_cursor, m_pageSize, false)
-                                      : readPage(*m_pageSelect, m_cursor, m_pageSize, true);
+    Page page;
+    if (qEnvironmentVariableIsSet("DS_DEBUG")) qWarning("%s | ties %d inexact %d fetched %d last %s rows %d", qPrintable(m_pageSql), m_cursor.ties, m_cursor.inexactAt, m_cursor.fetched, qPrintable(m_cursor.last.value(0).toString()), int(m_rows.size()));
+    if (!m_plan.keys.isEmpty()) {
+        page = readPage(*m_pageSelect, m_cursor, m_pageSize, true);
+    } else {
+        // Each row posted or deleted here moved the rows after it by one at
+        // most: the page starts that many rows early and skips rows held.
+        const int overlap = std::min(m_localChanges, m_cursor.fetched);
+        QSet<QString> held;
+        const int ki = fieldIndex(m_key);
+        if (overlap > 0 && ki >= 0)
+            for (const Row &r : std::as_const(m_rows))
+                held.insert(r.value(ki).toString());
+        Cursor from = m_cursor;
+        from.fetched -= overlap;
+        page = readPage(*m_select, from, m_pageSize + overlap, false, overlap > 0 ? &held : nullptr);
+        m_localChanges = 0;
+    }
     m_cursor = page.cursor;
     appendRows(std::move(page.rows));
 }

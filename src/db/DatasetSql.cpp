@@ -396,13 +396,14 @@ QString Dataset::afterCondition(const Cursor &c) const
         QString after;
         if (i == c.inexactAt) {
             const QVariant &v = c.last[i];
-            if (k.desc && v.typeId() == QMetaType::QTime && v.toTime() == QTime(23, 59, 59, 999)) {
-                after = QStringLiteral("1 = 1"); // no bound above the last millisecond of a day
-            } else {
-                after = k.desc ? QStringLiteral("%1 < %2U").arg(lhs(i), param(i)) : QStringLiteral("%1 >= %2").arg(lhs(i), param(i));
-                if (!k.nullsFirst)
-                    after = QStringLiteral("(%1 OR %2 IS NULL)").arg(after, lhs(i));
-            }
+            if (!k.desc)
+                after = QStringLiteral("%1 >= %2").arg(lhs(i), param(i));
+            else if (v.typeId() == QMetaType::QTime && v.toTime() == QTime(23, 59, 59, 999))
+                after = QStringLiteral("%1 IS NOT NULL").arg(lhs(i)); // nothing above the day's last millisecond
+            else
+                after = QStringLiteral("%1 < %2U").arg(lhs(i), param(i));
+            if (!k.nullsFirst)
+                after = QStringLiteral("(%1 OR %2 IS NULL)").arg(after, lhs(i));
         } else if (isNull(i)) {
             if (k.nullsFirst)
                 after = QStringLiteral("%1 IS NOT NULL").arg(lhs(i));
