@@ -178,7 +178,6 @@ void Dataset::fetchMore()
         }
     }
     Page page;
-    if (qEnvironmentVariableIsSet("DS_DEBUG")) qWarning("%s | ties %d inexact %d fetched %d last %s rows %d", qPrintable(m_pageSql), m_cursor.ties, m_cursor.inexactAt, m_cursor.fetched, qPrintable(m_cursor.last.value(0).toString()), int(m_rows.size()));
     if (!m_plan.keys.isEmpty()) {
         page = readPage(*m_pageSelect, m_cursor, m_pageSize, true);
     } else {
