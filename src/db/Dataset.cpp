@@ -146,14 +146,22 @@ void Dataset::setMaster(Dataset *master, const QString &masterField, const QStri
 
 void Dataset::onMasterMoved()
 {
-    if (!isActive())
+    // A detail whose last open failed tries again on the next move.
+    if (!isActive() && !m_wantOpen)
         return;
     const QVariant v = m_master->currentRow() >= 0 ? m_master->value(m_masterField) : QVariant();
-    if (v == param(m_masterParam) && v.isValid())
+    if (isActive() && v == param(m_masterParam) && v.isValid())
         return;
     if (isEditing())
         cancel();
-    open();
+    try {
+        open();
+    } catch (...) {
+        // The rows of the master's previous row must not stay under this one.
+        close();
+        m_wantOpen = true;
+        throw;
+    }
 }
 
 void Dataset::setColumns(const QVector<Column> &columns)

@@ -71,8 +71,10 @@ public:
     // --- fetching: 0 reads every row at open; otherwise pages of n rows are
     // read as the view asks. The first page is a ROWS window; each next page
     // starts after the last row read, by its sort keys and the unique key
-    // (where the order is made of plain columns), so page n costs what page 1
-    // costs. Other orders fall back to a ROWS window at the offset.
+    // (where the order is made of plain columns and the update table's key,
+    // unique in the result, is among them), so page n costs what page 1
+    // costs. Other orders fall back to a ROWS window at the offset. Rows
+    // posted or deleted here never show twice or push a row out of sight.
     void setPageSize(int rows) { m_pageSize = rows; }
     int pageSize() const { return m_pageSize; }
     bool canFetchMore() const;

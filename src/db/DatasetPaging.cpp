@@ -93,13 +93,16 @@ Dataset::Page Dataset::readPage(Query &q, const Cursor &from, int count, bool by
     Page page;
     page.cursor = from;
     const int ki = fieldIndex(m_key);
+    // The first page of an open holds nothing yet; what was posted before
+    // it belongs to the rows being replaced.
+    const bool later = byKey || held || from.fetched > 0;
     q.execute();
     int got = 0;
     while (q.next()) {
         const Row &row = q.row();
         ++got;
         noteRead(page.cursor, row);
-        if (!heldLocally(row) && !(held && ki >= 0 && held->contains(row.value(ki).toString())))
+        if (!later || (!heldLocally(row) && !(held && ki >= 0 && held->contains(row.value(ki).toString()))))
             page.rows << row;
     }
     q.close();
@@ -265,7 +268,7 @@ void Dataset::setSort(const QString &column, Qt::SortOrder order)
 {
     if (m_pageSize > 0) {
         if (!column.isEmpty() && !canSortBy(column))
-            throw Error(QStringLiteral("Liste bu kolona göre sıralanamaz: %1").arg(column));
+            throw Error(QStringLiteral("Liste uzun metin alanına göre sıralanamaz: %1").arg(column));
         applyQueryChange([&] {
             m_sortColumn = column.toUpper();
             m_sortOrder = order;

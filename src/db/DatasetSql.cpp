@@ -107,9 +107,7 @@ QString Dataset::columnExpression(const QString &column) const
 bool Dataset::canSortBy(const QString &column) const
 {
     const int i = fieldIndex(column);
-    if (i < 0)
-        return m_columns.isEmpty();
-    return m_pageSize == 0 || !isBlobKind(m_columns[i].kind);
+    return i < 0 || m_pageSize == 0 || !isBlobKind(m_columns[i].kind);
 }
 
 QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text) const
@@ -295,7 +293,8 @@ bool Dataset::planKeys(int userCol, const QString &collate)
     // key last, each a plain column of the result so that a read row holds
     // the values the next page starts after.
     const int keyCol = m_table.isEmpty() ? -1 : fieldIndex(m_key);
-    if (keyCol < 0 || !keyableKind(m_columns[keyCol].kind))
+    if (keyCol < 0 || !keyableKind(m_columns[keyCol].kind)
+        || (!m_columns[keyCol].relation.isEmpty() && m_columns[keyCol].relation != m_table))
         return false;
     const QString base = selectSql();
     const SelectParts parts = scanSelect(base);

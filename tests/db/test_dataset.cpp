@@ -398,8 +398,9 @@ void TestDataset::pagesReadByKeyJoinUpToOneRead()
 
 void TestDataset::rowsChangedHereDoNotBreakTheNextPage()
 {
-    // A row inserted, one deleted and one moved to the end by an edit, each
-    // after the first page: every row of the table is then shown once.
+    // A row inserted, one deleted, one edited in place and one moved to the
+    // end by an edit, each after the first page: every row of the table is
+    // then shown once, and again after a new read.
     for (const QString &sql : {QStringLiteral("select * from person order by amount, id"),
                                QStringLiteral("select * from person order by char_length(name), id")}) {
         People p;
@@ -412,14 +413,22 @@ void TestDataset::rowsChangedHereDoNotBreakTheNextPage()
         ds->post();
         QVERIFY(ds->locate(QStringLiteral("ID"), ds->value(3, QStringLiteral("ID"))));
         ds->deleteRow();
+        ds->setCurrentRow(0); // stays where it is
+        ds->setValue(QStringLiteral("T"), QTime(12, 0));
+        ds->post();
         ds->setCurrentRow(4);
         ds->setValue(QStringLiteral("AMOUNT"), 6);
         ds->setValue(QStringLiteral("NAME"), QStringLiteral("Sona Kalan"));
         ds->post();
+        const qint64 stored = Query::scalar(p.s.conn, p.tr, QStringLiteral("select count(*) from person")).toLongLong();
         ds->fetchAll();
         const QList<qint64> shown = ids(*ds);
         QCOMPARE(QSet<qint64>(shown.begin(), shown.end()).size(), shown.size());
-        QCOMPARE(qint64(shown.size()), Query::scalar(p.s.conn, p.tr, QStringLiteral("select count(*) from person")).toLongLong());
+        QCOMPARE(qint64(shown.size()), stored);
+        // Read again, the rows posted here are where the database sorts them.
+        ds->reopen();
+        ds->fetchAll();
+        QCOMPARE(qint64(ds->rowCount()), stored);
     }
 }
 
