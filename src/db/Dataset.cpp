@@ -1,18 +1,12 @@
 #include "db/Dataset.h"
 
 #include "db/Connection.h"
-#include "db/Decimal.h"
 #include "db/Error.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QMutex>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTime>
 #include <algorithm>
 
 namespace db {
