@@ -1,8 +1,11 @@
 // Times the order list grid as an operator meets it, on a big firm:
 //   bench_listgrid FIRM.FDB
 // opening the list, jumping to row 10,000, a filter typed in the filter row,
-// and grouping a 10,000-row result by two columns; each beside the time of
-// the statement alone (prepare, execute, fetch through the same client).
+// grouping a 10,000-row result by two columns, and the next page deep in the
+// list; each beside the time of the statement alone (prepare, execute, fetch
+// through the same client). For the next page the statement alone is the
+// ROWS window at that offset, which is how pages were read before they were
+// read by key: its time is the "before".
 // Runs offscreen unless a display is chosen. Run it on the output of
 // `generate`.
 #include "common/ListGrid.h"
@@ -11,6 +14,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
+#include "db/Transaction.h"
 #include "orders/OrderListPage.h"
 
 #include <QApplication>
@@ -175,6 +179,64 @@ int main(int argc, char **argv)
         grid->clearGrouping();
         settle(&page);
         line("ungroup", ms(t), 0);
+
+        // 5. The next page deep in the list, as scrolling meets it.
+        page.onSorgula();
+        settle(&page);
+        // The program's time is the page read (the dataset and the grid
+        // model taking its rows) and the repaint; the note gives the page
+        // read alone and the same page's statement by key alone.
+        struct Next {
+            double total, read;
+        };
+        auto nextPage = [&](int at) {
+            ds->fetchUpTo(at);
+            settle(&page);
+            t.restart();
+            ds->fetchMore();
+            const double read = ms(t);
+            settle(&page);
+            return Next{ms(t), read};
+        };
+        const int pageRows = ds->pageSize();
+        for (const int at : {10000, 100000, 500000}) {
+            if (at >= orders)
+                break;
+            const Next after = nextPage(at);
+            const QVariant lastKey = ds->value(at - 1, QStringLiteral("ID"));
+            const auto byKey = statementMs(dm, db::addCondition(db::withoutOrderBy(baseSql()), QStringLiteral("SIPARIS.ID < :K"))
+                                                   + QStringLiteral("\nORDER BY ID DESC ROWS 1 TO %1").arg(pageRows),
+                                           {{QStringLiteral("K"), lastKey}});
+            const auto before = statementMs(dm, baseSql() + QStringLiteral("\nROWS %1 TO %2").arg(at + 1).arg(at + pageRows));
+            line(qPrintable(QStringLiteral("next page at row %L1").arg(at)), after.total, before.second,
+                 QStringLiteral("read %1 ms, by key alone %2 ms, %3 rows held, by key: %4")
+                     .arg(after.read, 0, 'f', 1).arg(byKey.second, 0, 'f', 1).arg(ds->rowCount()).arg(ds->pagesByKey() ? "yes" : "no"));
+        }
+        // Sorted by a text column of a joined table, in Turkish order: every
+        // page sorts the whole list, the first as the ones after it.
+        {
+            db::Transaction ddl(dm.IBDatabase);
+            if (db::Query::scalar(dm.IBDatabase, ddl, QStringLiteral("select count(*) from rdb$collations where rdb$collation_name = 'TR_TR'")).toInt() == 0) {
+                db::Query q(dm.IBDatabase, ddl);
+                q.execute(QStringLiteral("CREATE COLLATION TR_TR FOR UTF8 FROM UNICODE 'LOCALE=tr_TR'"));
+                ddl.commit();
+                std::printf("(created the collation TR_TR the firm schema defines)\n");
+            }
+        }
+        page.onSorgula();
+        settle(&page);
+        t.restart();
+        grid->sortBy(QStringLiteral("CARI_ADI"), Qt::AscendingOrder);
+        settle(&page);
+        const double sorted = ms(t);
+        const auto sortedFirst = statementMs(dm, QStringLiteral("SELECT * FROM (\n%1\n) KQ ORDER BY KQ.CARI_ADI COLLATE TR_TR, KQ.ID DESC ROWS 1 TO %2")
+                                                     .arg(db::withoutOrderBy(baseSql())).arg(pageRows));
+        line("sort by Adı/Ünvanı (first page)", sorted, sortedFirst.second, QStringLiteral("%1 rows held").arg(ds->rowCount()));
+        const Next sortedAfter = nextPage(10000);
+        const auto sortedBefore = statementMs(dm, QStringLiteral("SELECT * FROM (\n%1\n) KQ ORDER BY KQ.CARI_ADI COLLATE TR_TR, KQ.ID DESC ROWS %2 TO %3")
+                                                      .arg(db::withoutOrderBy(baseSql())).arg(10001).arg(10000 + pageRows));
+        line("sorted: next page at row 10,000", sortedAfter.total, sortedBefore.second,
+             QStringLiteral("read %1 ms, %2 rows held, by key: %3").arg(sortedAfter.read, 0, 'f', 1).arg(ds->rowCount()).arg(ds->pagesByKey() ? "yes" : "no"));
 
         std::printf("peak resident memory: %ld MB\n", peakRssMb());
     } catch (const db::Error &e) {

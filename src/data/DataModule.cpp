@@ -170,6 +170,7 @@ db::Dataset *TFrm_DataModule::make(db::Transaction &tr, const QString &sql, cons
                                    const QString &generator, const QString &key)
 {
     auto *ds = new db::Dataset(IBDatabase, tr, this);
+    ds->setTextCollation(QStringLiteral("TR_TR")); // Turkish alphabetical order, defined by the firm schema
     if (!sql.isEmpty())
         ds->setSelectSql(sql);
     if (!table.isEmpty())

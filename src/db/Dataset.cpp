@@ -1,44 +1,17 @@
 #include "db/Dataset.h"
 
 #include "db/Connection.h"
-#include "db/Decimal.h"
 #include "db/Error.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QMutex>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTime>
 #include <algorithm>
 
 namespace db {
 
 namespace {
-const QString kFirst = QStringLiteral("KRY_FIRST");
-const QString kLast = QStringLiteral("KRY_LAST");
-
-QString displayText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    default:
-        if (v.typeId() == qMetaTypeId<Decimal>())
-            return v.value<Decimal>().toString().replace(u'.', u',');
-        return v.toString();
-    }
-}
-
 QMutex g_columnsLock;
 QHash<QString, QStringList> g_tableColumns;
 } // namespace
@@ -167,360 +140,132 @@ void Dataset::setMaster(Dataset *master, const QString &masterField, const QStri
 
 void Dataset::onMasterMoved()
 {
-    if (!isActive())
+    // A detail whose last open failed tries again on the next move.
+    if (!isActive() && !m_wantOpen)
         return;
     const QVariant v = m_master->currentRow() >= 0 ? m_master->value(m_masterField) : QVariant();
-    if (v == param(m_masterParam) && v.isValid())
+    if (isActive() && v == param(m_masterParam) && v.isValid())
         return;
     if (isEditing())
         cancel();
-    open();
-}
-
-bool Dataset::wrappedMode() const
-{
-    QSet<QString> names;
-    for (const Column &c : m_columns) {
-        if (names.contains(c.name))
-            return false;
-        names.insert(c.name);
-    }
-    return !m_columns.isEmpty();
-}
-
-QString Dataset::columnExpression(const QString &column) const
-{
-    const int i = fieldIndex(column);
-    if (i < 0)
-        throw Error(QStringLiteral("Alan bulunamadı: %1").arg(column));
-    if (wrappedMode())
-        return QStringLiteral("KQ.") + m_columns[i].name;
-    const Column &c = m_columns[i];
-    if (c.relation.isEmpty() || c.field.isEmpty())
-        return {};
-    return c.relation + u'.' + c.field;
-}
-
-QString Dataset::filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text)
-{
-    QString textExpr = expr;
-    switch (kind) {
-    case Column::Kind::Date:
-        textExpr = QStringLiteral("(LPAD(EXTRACT(DAY FROM %1), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM %1), 2, '0') || '.' || EXTRACT(YEAR FROM %1))").arg(expr);
-        break;
-    case Column::Kind::Time:
-        textExpr = QStringLiteral("SUBSTRING(CAST(%1 AS VARCHAR(13)) FROM 1 FOR 5)").arg(expr);
-        break;
-    case Column::Kind::Text:
-    case Column::Kind::TextBlob:
-        break;
-    case Column::Kind::Decimal:
-        textExpr = QStringLiteral("REPLACE(CAST(%1 AS VARCHAR(40)), '.', ',')").arg(expr);
-        break;
-    default:
-        textExpr = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(expr);
-    }
-    // Only I, S, C, G, O and U come out of the Turkish folding; a search
-    // without them matches the plain upper-case text just the same, which
-    // the database compares far faster.
-    // The pattern is wider than a short column ("%TRUE%" against a
-    // VARCHAR(5)), so it gets a type of its own.
-    const QString plain = QStringLiteral("UPPER(%1) LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'");
-    if (!foldTurkish(text).contains(QRegularExpression(QStringLiteral("[ISCGOU]"))))
-        return plain.arg(textExpr, param);
-    // Otherwise the cheap comparison with those letters as wildcards (see
-    // relaxedPattern) rules out most rows before the full folding runs.
-    return plain.arg(textExpr, param + u'R') + QStringLiteral(" AND %1 LIKE CAST(:%2 AS VARCHAR(1000)) ESCAPE '\\'").arg(foldSqlExpression(textExpr), param);
-}
-
-QString Dataset::relaxedPattern(const QString &text)
-{
-    // Every text whose folding contains the search matches this on its plain
-    // upper case: the folding maps one letter to one letter, and only onto I,
-    // S, C, G, O and U.
-    QString p = containsPattern(foldTurkish(text));
-    static const QRegularExpression folding(QStringLiteral("[ISCGOU]"));
-    p.replace(folding, QStringLiteral("_"));
-    return p;
-}
-
-void Dataset::chooseJoins()
-{
-    // A contains-search on a column of a left-joined table makes the
-    // database walk the main table until a page is full: quick when many
-    // rows match, seconds on a million orders when few do. So the joined
-    // table is looked at alone first; when it holds only a few matching rows,
-    // their keys replace the search and the join becomes an inner one (the
-    // same rows: a NULL never matches), which the database starts from.
-    m_keyFilters.clear();
-    if (m_pageSize <= 0)
-        return;
-    const QString base = selectSql();
-    for (int i = 0; i < m_filter.size(); ++i) {
-        const int ci = fieldIndex(m_filter[i].column);
-        if (ci < 0)
-            continue;
-        const Column &c = m_columns[ci];
-        if (c.relation.isEmpty() || c.field.isEmpty() || c.relation == m_table)
-            continue;
-        const QRegularExpression leftJoin(QStringLiteral("\\bLEFT\\s+(OUTER\\s+)?JOIN\\s+%1\\b").arg(c.relation),
-                                          QRegularExpression::CaseInsensitiveOption);
-        if (!leftJoin.match(base).hasMatch())
-            continue;
-        Query probe(*m_conn, *m_tr);
-        try {
-            probe.prepare(QStringLiteral("SELECT %1.ID FROM %1 WHERE %2 ROWS %3")
-                              .arg(c.relation, filterCondition(c.relation + u'.' + c.field, c.kind, QStringLiteral("P"), m_filter[i].text))
-                              .arg(kFewMatches + 1));
-        } catch (const Error &) {
-            continue; // no ID key there: the plain search stays
-        }
-        probe.setParam(QStringLiteral("P"), containsPattern(foldTurkish(m_filter[i].text)));
-        probe.setParam(QStringLiteral("PR"), relaxedPattern(m_filter[i].text));
-        probe.execute();
-        QStringList keys;
-        while (probe.next())
-            keys << QString::number(probe.value(0).toLongLong());
-        if (keys.size() > kFewMatches)
-            continue;
-        m_keyFilters.insert(i, {c.relation, keys});
+    try {
+        open();
+    } catch (...) {
+        // The rows of the master's previous row must not stay under this one.
+        close();
+        m_wantOpen = true;
+        throw;
     }
 }
 
-QString Dataset::effectiveSql(bool paged) const
+void Dataset::setColumns(const QVector<Column> &columns)
 {
-    QString base = selectSql();
-    for (const KeyFilter &kf : m_keyFilters) {
-        const QRegularExpression leftJoin(QStringLiteral("\\bLEFT\\s+(OUTER\\s+)?JOIN\\s+(%1)\\b").arg(kf.relation),
-                                          QRegularExpression::CaseInsensitiveOption);
-        base.replace(leftJoin, QStringLiteral("JOIN \\2"));
-    }
-    const bool server = paged && (!m_filter.isEmpty() || !m_sortColumn.isEmpty());
-    QString sql = base;
-    if (server) {
-        const bool wrapped = wrappedMode();
-        QStringList conds, innerConds;
-        int n = 0;
-        for (int i = 0; i < m_filter.size(); ++i) {
-            const FilterTerm &t = m_filter[i];
-            const QString expr = columnExpression(t.column);
-            const int ci = fieldIndex(t.column);
-            if (expr.isEmpty())
-                continue;
-            const QString param = QStringLiteral("KF%1").arg(n++);
-            if (m_keyFilters.contains(i)) {
-                // The keys are numbers the database itself just gave; the
-                // condition goes where the joined table is visible.
-                const KeyFilter &kf = m_keyFilters[i];
-                const QString keyCond = kf.keys.isEmpty()
-                                            ? QStringLiteral("1 = 0")
-                                            : QStringLiteral("%1.ID IN (%2)").arg(kf.relation, kf.keys.join(u','));
-                innerConds << keyCond;
-                conds << QStringLiteral(":%1 IS NOT NULL").arg(param);
-                continue;
-            }
-            conds << filterCondition(expr, m_columns[ci].kind, param, t.text);
-        }
-        QString order;
-        if (!m_sortColumn.isEmpty()) {
-            const QString expr = columnExpression(m_sortColumn);
-            if (!expr.isEmpty())
-                order = expr + (m_sortOrder == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
-        }
-        QString baseOrder = orderByItems(base);
-        if (wrapped) {
-            // The outer query sees only the derived table's names.
-            static const QRegularExpression qualifier(QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_$]*\\."));
-            baseOrder.replace(qualifier, QString());
-            QString inner = withoutOrderBy(base);
-            if (!innerConds.isEmpty())
-                inner = addCondition(inner, innerConds.join(QStringLiteral(" AND ")));
-            sql = QStringLiteral("SELECT * FROM (\n%1\n) KQ").arg(inner);
-            if (!conds.isEmpty())
-                sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-        } else {
-            sql = withoutOrderBy(base);
-            conds = innerConds + conds;
-            if (!conds.isEmpty())
-                sql = addCondition(sql, conds.join(QStringLiteral(" AND ")));
-        }
-        const QString fullOrder = order.isEmpty() ? baseOrder : (baseOrder.isEmpty() ? order : order + QStringLiteral(", ") + baseOrder);
-        if (!fullOrder.isEmpty())
-            sql += QStringLiteral("\nORDER BY ") + fullOrder;
-    }
-    if (paged)
-        sql += QStringLiteral("\nROWS :%1 TO :%2").arg(kFirst, kLast);
-    return sql;
-}
-
-void Dataset::setFilter(const QVector<FilterTerm> &terms)
-{
-    QVector<FilterTerm> clean;
-    for (const FilterTerm &t : terms)
-        if (!t.text.isEmpty())
-            clean << t;
-    m_filter = clean;
-    if (!isActive())
-        return;
-    if (m_pageSize > 0) {
-        reopen();
-    } else {
-        emit aboutToReset();
-        rebuildView();
-        emit reset();
-        setCurrentRow(m_view.isEmpty() ? -1 : 0);
-    }
-}
-
-void Dataset::setSort(const QString &column, Qt::SortOrder order)
-{
-    m_sortColumn = column.toUpper();
-    m_sortOrder = order;
-    if (!isActive())
-        return;
-    if (m_pageSize > 0) {
-        reopen();
-    } else {
-        const QVariant key = currentRow() >= 0 ? keyValue() : QVariant();
-        emit aboutToReset();
-        rebuildView();
-        emit reset();
-        if (!key.isValid() || !locate(m_key, key))
-            setCurrentRow(m_view.isEmpty() ? -1 : 0);
-    }
-}
-
-void Dataset::clearSort()
-{
-    setSort(QString(), Qt::AscendingOrder);
-}
-
-void Dataset::rebuildView()
-{
-    m_view.clear();
-    m_view.reserve(m_rows.size());
-    const bool local = m_pageSize == 0;
-    QVector<QPair<int, QString>> terms;
-    if (local) {
-        for (const FilterTerm &t : m_filter) {
-            const int i = fieldIndex(t.column);
-            if (i >= 0)
-                terms << qMakePair(i, foldTurkish(t.text));
-        }
-    }
-    for (int r = 0; r < m_rows.size(); ++r) {
-        bool ok = true;
-        for (const auto &t : terms) {
-            if (!foldTurkish(displayText(m_rows[r][t.first])).contains(t.second)) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok)
-            m_view << r;
-    }
-    if (local && !m_sortColumn.isEmpty()) {
-        const int si = fieldIndex(m_sortColumn);
-        if (si >= 0) {
-            const bool desc = m_sortOrder == Qt::DescendingOrder;
-            std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-                const int c = compareValues(m_rows[a][si], m_rows[b][si]);
-                return desc ? c > 0 : c < 0;
-            });
-        }
-    }
+    m_columns = columns;
+    m_columnsSql = selectSql();
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!m_fieldIndex.contains(m_columns[i].name))
+            m_fieldIndex.insert(m_columns[i].name, i);
 }
 
 void Dataset::open()
 {
-    if (isActive())
-        close();
     if (m_sqlLines.isEmpty())
         throw Error(QStringLiteral("Sorgu metni boş"));
+    m_wantOpen = true;
     // A detail follows its master's row once the master is open; until then
     // its parameter is whatever the caller set.
     if (m_master && m_master->isActive())
         setParam(m_masterParam, m_master->currentRow() >= 0 ? m_master->value(m_masterField) : QVariant());
     const bool paged = m_pageSize > 0;
-    if (paged && (!m_filter.isEmpty() || !m_sortColumn.isEmpty()) && m_columns.isEmpty()) {
-        // The filter needs the columns' names before the statement is built.
-        Query probe(*m_conn, *m_tr);
-        probe.prepare(selectSql());
-        m_columns = probe.columns();
-    }
-    if (paged && !m_filter.isEmpty())
-        chooseJoins();
-    else
-        m_keyFilters.clear();
-    auto q = std::make_unique<Query>(*m_conn, *m_tr);
-    q->prepare(effectiveSql(paged));
-    m_select = std::move(q);
+    const QString sql = selectSql();
 
-    emit aboutToReset();
-    m_columns = m_select->columns();
-    m_fieldIndex.clear();
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (!m_fieldIndex.contains(m_columns[i].name))
-            m_fieldIndex.insert(m_columns[i].name, i);
-    m_stmtsBuilt = false;
-    m_rows.clear();
-    m_view.clear();
-    m_current = -1;
-    m_state = State::Browse;
-    m_atEnd = false;
-    m_fetched = 0;
+    // The new statement is read in full before anything held is let go: a
+    // failed open leaves an open dataset as it was (a new statement is
+    // freed on the way out, never after its connection).
+    const Plan oldPlan = m_plan;
+    const QVector<Column> oldColumns = m_columns;
+    const QString oldColumnsSql = m_columnsSql;
+    std::unique_ptr<Query> q;
+    auto prepare = [&] {
+        q = std::make_unique<Query>(*m_conn, *m_tr);
+        try {
+            q->prepare(effectiveSql(paged));
+        } catch (const Error &) {
+            if (m_plan.keys.isEmpty())
+                throw;
+            // The order could not be spelled for paging by key: by offset.
+            planStatement(false);
+            q = std::make_unique<Query>(*m_conn, *m_tr);
+            q->prepare(effectiveSql(paged));
+        }
+    };
+    Page first;
     try {
-        runSelect(0, paged ? m_pageSize : -1);
+        if (paged && (!m_filter.isEmpty() || !m_sortColumn.isEmpty()) && m_columnsSql != sql) {
+            // The filter and the sort name columns the statement is built on.
+            Query probe(*m_conn, *m_tr);
+            probe.prepare(sql);
+            setColumns(probe.columns());
+        }
+        if (paged && m_columnsSql == sql)
+            planStatement();
+        else
+            m_plan = Plan();
+        prepare();
+        if (paged && m_columnsSql != sql) {
+            // Known only now; a first page that needs the unique key in its
+            // order is prepared again with it.
+            setColumns(q->columns());
+            planStatement();
+            if (m_plan.rebuilt)
+                prepare();
+        }
+        first = readPage(*q, Cursor(), paged ? m_pageSize : -1, false);
     } catch (...) {
-        // Nothing of a failed open may outlive it: the statement would
-        // otherwise be freed after its connection is gone.
-        m_select.reset();
-        m_state = State::Inactive;
-        m_rows.clear();
-        m_view.clear();
-        emit reset();
+        m_plan = oldPlan;
+        if (m_columnsSql != oldColumnsSql)
+            setColumns(oldColumns);
+        m_columnsSql = oldColumnsSql;
         throw;
     }
+
+    const int oldCurrent = m_current;
+    const bool wasActive = isActive();
+    emit aboutToReset();
+    m_select = std::move(q);
+    m_pageSelect.reset();
+    m_pageSql.clear();
+    setColumns(m_select->columns());
+    m_stmtsBuilt = false;
+    m_rows = std::move(first.rows);
+    m_cursor = first.cursor;
+    m_localKeys.clear();
+    m_localChanges = 0;
+    m_view.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    m_modified = false;
+    m_current = -1;
+    m_state = State::Browse;
     rebuildView();
     emit reset();
     emit stateChanged(m_state);
+    if (wasActive && oldCurrent >= 0 && m_view.isEmpty())
+        emit currentRowChanged(-1);
     setCurrentRow(m_view.isEmpty() ? -1 : 0);
-}
-
-void Dataset::runSelect(int fromRow, int count)
-{
-    Query &q = *m_select;
-    q.clearParams();
-    for (const QString &name : q.paramNames())
-        q.setParam(name, m_params.value(name));
-    int n = 0;
-    for (const FilterTerm &t : m_filter) {
-        if (m_pageSize > 0 && !columnExpression(t.column).isEmpty()) {
-            q.setParam(QStringLiteral("KF%1R").arg(n), relaxedPattern(t.text));
-            q.setParam(QStringLiteral("KF%1").arg(n++), containsPattern(foldTurkish(t.text)));
-        }
-    }
-    if (count > 0) {
-        q.setParam(kFirst, qint64(fromRow + 1));
-        q.setParam(kLast, qint64(fromRow + count));
-    }
-    q.execute();
-    int got = 0;
-    while (q.next()) {
-        m_rows << q.row();
-        ++got;
-    }
-    q.close();
-    m_fetched += got;
-    m_atEnd = count <= 0 || got < count;
 }
 
 void Dataset::close()
 {
+    m_wantOpen = false;
     if (m_state == State::Inactive)
         return;
     emit aboutToReset();
     m_select.reset();
+    m_pageSelect.reset();
+    m_pageSql.clear();
+    m_localKeys.clear();
     m_rows.clear();
     m_view.clear();
     m_buffer.clear();
@@ -548,55 +293,6 @@ void Dataset::reopen()
         if (oldRow >= 0 && oldRow < rowCount())
             setCurrentRow(oldRow);
     }
-}
-
-bool Dataset::canFetchMore() const
-{
-    return isActive() && m_pageSize > 0 && !m_atEnd;
-}
-
-void Dataset::fetchMore()
-{
-    if (!canFetchMore())
-        return;
-    const int before = static_cast<int>(m_rows.size());
-    // The window counts rows read from the server; rows inserted here are extra.
-    runSelect(m_fetched, m_pageSize);
-    const int after = static_cast<int>(m_rows.size());
-    if (after == before)
-        return;
-    QVector<Row> fresh(m_rows.begin() + before, m_rows.end());
-    m_rows.resize(before);
-    emit rowsAboutToBeAppended(static_cast<int>(m_view.size()), static_cast<int>(m_view.size()) + (after - before) - 1);
-    for (Row &r : fresh) {
-        m_rows << std::move(r);
-        m_view << static_cast<int>(m_rows.size()) - 1;
-    }
-    emit rowsAppended();
-}
-
-void Dataset::fetchUpTo(int rows)
-{
-    if (!canFetchMore())
-        return;
-    const int need = rows - rowCount();
-    if (need <= 0)
-        return;
-    const int page = m_pageSize;
-    m_pageSize = std::max(need, page);
-    try {
-        fetchMore();
-    } catch (...) {
-        m_pageSize = page;
-        throw;
-    }
-    m_pageSize = page;
-}
-
-void Dataset::fetchAll()
-{
-    while (canFetchMore())
-        fetchMore();
 }
 
 int Dataset::fieldIndex(const QString &name) const
@@ -791,6 +487,9 @@ void Dataset::post()
     bindRowParams(q, m_buffer, m_listed);
     q.setParam(QStringLiteral("OLD_") + m_key, oldKey);
     q.execute(); // a failure leaves the row in edit with the typed values
+    if (key.isValid() && !key.isNull())
+        m_localKeys.insert(key.toString());
+    ++m_localChanges;
     Row stored = m_buffer;
     if (key.isValid() && !key.isNull()) {
         if (auto fresh = readRow(key))
@@ -860,6 +559,7 @@ void Dataset::deleteRow()
     q.prepare(m_deleteSql);
     q.setParam(QStringLiteral("OLD_") + m_key, keyValue());
     q.execute();
+    ++m_localChanges;
     const int v = m_current;
     removeRow(v, m_view[v]);
     const int cur = std::min(v, static_cast<int>(m_view.size()) - 1);

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Query.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -68,7 +69,12 @@ public:
     void setMaster(Dataset *master, const QString &masterField, const QString &paramName);
 
     // --- fetching: 0 reads every row at open; otherwise pages of n rows are
-    // read as the view asks, each by its own ROWS window.
+    // read as the view asks. The first page is a ROWS window; each next page
+    // starts after the last row read, by its sort keys and the unique key
+    // (where the order is made of plain columns and the update table's key,
+    // unique in the result, is among them), so page n costs what page 1
+    // costs. Other orders fall back to a ROWS window at the offset. Rows
+    // posted or deleted here never show twice or push a row out of sight.
     void setPageSize(int rows) { m_pageSize = rows; }
     int pageSize() const { return m_pageSize; }
     bool canFetchMore() const;
@@ -77,16 +83,28 @@ public:
     // one statement rather than page after page.
     void fetchUpTo(int rows);
     void fetchAll();
+    // Whether the open statement pages by key (false: by offset).
+    bool pagesByKey() const { return !m_plan.keys.isEmpty(); }
 
     // --- filter and sort. Paged datasets let the database do both; the
     // others filter and sort the rows they hold. Matching is "contains",
-    // case-insensitive and Turkish-aware.
+    // case-insensitive and Turkish-aware. A failed change throws and leaves
+    // the rows, the filter and the sort as they were.
     void setFilter(const QVector<FilterTerm> &terms);
     const QVector<FilterTerm> &filter() const { return m_filter; }
     void setSort(const QString &column, Qt::SortOrder order);
     void clearSort();
     QString sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Whether a sort by this column is possible: a paged dataset does not
+    // sort by a blob in the database (true while the columns are unknown).
+    bool canSortBy(const QString &column) const;
+    // The collation a database sort by a text column uses ("" = the
+    // column's own). Ignored while the database does not define it. Rows
+    // sorted in memory follow the locale's alphabet.
+    void setTextCollation(const QString &collation) { m_textCollation = collation.toUpper(); }
+    QString textCollation() const { return m_textCollation; }
+    void setSortLocale(const QLocale &locale) { m_sortLocale = locale; }
 
     // --- life cycle
     void open();
@@ -142,23 +160,71 @@ signals:
 
 private:
     using Row = QVector<QVariant>;
+    // One key of the order a paged statement reads in.
+    struct SortKey {
+        int column = -1;       // where a read row holds its value
+        QString expr;          // as the statement's conditions spell it
+        QString collate;       // collation of a text key, empty for none
+        QString nullsClause;   // an explicit NULLS FIRST/LAST of the statement
+        bool desc = false;
+        bool nullsFirst = true;
+        bool inexact = false;  // read back rounded (times): compared inclusively
+    };
+    struct KeyFilter {
+        QString relation;
+        QStringList keys;
+    };
+    // How the open statement filters, orders and pages; decided at open.
+    struct Plan {
+        QHash<int, KeyFilter> keyFilters; // filter terms answered by the keys of a joined table
+        QVector<SortKey> keys;            // empty: pages by offset
+        bool rebuilt = false;             // the statement is rebuilt around the select
+        bool wrapped = false;             // ... as a derived table
+        QString order;                    // ORDER BY of a rebuilt statement
+    };
+    // Where the last page ended.
+    struct Cursor {
+        int fetched = 0;       // rows read from the server
+        Row last;              // sort-key values of the last row read
+        int inexactAt = -1;    // first key of `last` read back rounded
+        int ties = 0;          // rows read that share `last`'s rounded key prefix
+        bool atEnd = true;
+    };
+    struct Page {
+        QVector<Row> rows;
+        Cursor cursor;
+    };
+
     static QStringList upper(const QStringList &l);
     void buildStatements();
     QStringList tableColumns();
-    QString effectiveSql(bool paged) const;
-    static QString filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text);
+    void setColumns(const QVector<Column> &columns);
+    // statement text (DatasetSql.cpp)
+    void planStatement(bool withKeys = true);
+    QString effectiveSql(bool paged, const QString &after = {}) const;
+    QString afterCondition(const Cursor &c) const;
+    QString filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text) const;
     static QString relaxedPattern(const QString &text);
     void chooseJoins();
-    void runSelect(int fromRow, int count);
+    bool planKeys(int userCol, const QString &collate);
+    bool collationDefined();
+    bool wrappedMode() const;
+    QString columnExpression(const QString &column) const;
+    QString columnSql(int column, bool wrapped) const;
+    // pages (DatasetPaging.cpp)
+    Page readPage(Query &q, const Cursor &from, int count, bool byKey, const QSet<QString> *held = nullptr);
+    void bindSelect(Query &q) const;
+    void noteRead(Cursor &c, const Row &row) const;
+    bool heldLocally(const Row &row) const;
+    void appendRows(QVector<Row> rows);
     void rebuildView();
+    void applyQueryChange(const std::function<void()> &change);
     int viewIndexOfRow(int row) const;
     void removeRow(int viewIndex, int row);
     void bindRowParams(Query &q, const Row &row, const QStringList &cols);
     std::optional<Row> readRow(const QVariant &key);
     void setState(State s);
     void onMasterMoved();
-    bool wrappedMode() const;
-    QString columnExpression(const QString &column) const;
 
     Connection *m_conn;
     Transaction *m_tr;
@@ -176,19 +242,20 @@ private:
     QMetaObject::Connection m_masterConn;
 
     int m_pageSize = 0;
-    bool m_atEnd = true;
-    int m_fetched = 0;         // rows read from the server so far
+    Cursor m_cursor;
+    Plan m_plan;
+    QSet<QString> m_localKeys; // keys of rows posted here since the open
+    int m_localChanges = 0;    // rows posted or deleted here since the last page read by offset
     QVector<FilterTerm> m_filter;
-    struct KeyFilter {
-        QString relation;
-        QStringList keys;
-    };
-    QHash<int, KeyFilter> m_keyFilters; // filter terms answered by the keys of a joined table
     static constexpr int kFewMatches = 100;
     QString m_sortColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_textCollation;
+    QLocale m_sortLocale{QLocale::Turkish, QLocale::Turkey};
+    bool m_wantOpen = false;   // opened and not closed since, even if the open failed
 
     QVector<Column> m_columns;
+    QString m_columnsSql;      // the select the columns describe
     QHash<QString, int> m_fieldIndex;
     QVector<Row> m_rows;       // everything fetched
     QVector<int> m_view;       // rows shown, after a local filter and sort
@@ -199,7 +266,9 @@ private:
     int m_editRow = -1;        // index into m_rows
     bool m_modified = false;
 
-    std::unique_ptr<Query> m_select;
+    std::unique_ptr<Query> m_select;     // first page, and pages by offset
+    std::unique_ptr<Query> m_pageSelect; // pages by key
+    QString m_pageSql;
 };
 
 } // namespace db

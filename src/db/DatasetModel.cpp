@@ -79,7 +79,7 @@ void DatasetModel::fetchMore(const QModelIndex &parent)
 
 void DatasetModel::sort(int column, Qt::SortOrder order)
 {
-    if (!m_ds || column < 0 || column >= m_ds->columns().size())
+    if (!m_ds || column < 0 || column >= m_ds->columns().size() || !m_ds->canSortBy(m_ds->columns()[column].name))
         return;
     m_ds->setSort(m_ds->columns()[column].name, order);
 }
