@@ -516,6 +516,10 @@ void ListGrid::sortBy(const QString &key, Qt::SortOrder order)
     const int c = columnIndex(key);
     if (c < 0 || columns()[c].field.isEmpty())
         return;
+    // A notes column of a long list cannot be sorted: the header keeps the
+    // order it shows.
+    if (db::Dataset *ds = dataset(); ds && ds->isActive() && !ds->canSortBy(columns()[c].field))
+        return;
     m_sortColumn = c;
     m_sortOrder = order;
     if (db::Dataset *ds = dataset())

@@ -166,26 +166,38 @@ void TestListGrid::filterCellsTakeWhatTheColumnHolds()
 
 void TestListGrid::failedFilterKeepsTheRowsAndClearingBringsAllBack()
 {
+    // R divides by zero on order 3: the first page (orders 6 and 5) never
+    // reaches it, a filter by R makes the database evaluate it.
     OrdersDb db;
-    auto ds = db.orders(2); // paged: the database filters
-    auto grid = gridtest::makeGrid(ds.get());
-    grid->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("gaz"));
+    db::Dataset ds(db.firm.conn, db.tr);
+    QString sql = QString::fromUtf8(gridtest::kSelect);
+    sql.replace(QStringLiteral("bolge.BOLGE "), QStringLiteral("bolge.BOLGE, 100 / (siparis.ID - 3) as R "));
+    ds.setSelectSql(sql);
+    ds.setUpdateTable(QStringLiteral("SIPARIS"));
+    ds.setPageSize(2); // paged: the database filters
+    ds.open();
+    QList<common::GridColumn> cols = gridtest::columns();
+    for (common::GridColumn &c : cols)
+        c.footer = common::GridColumn::Summary::None; // a footer sum would read every row
+    cols << common::GridColumn::integer(QStringLiteral("R"), QStringLiteral("R"));
+    auto grid = gridtest::makeGrid(&ds, cols);
+    grid->resize(900, 60); // room for the first page only: nothing reads on to order 3
+    grid->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("i")); // every name but order 6's
     const QStringList before = shown(*grid, QStringLiteral("SIPARIS_NO"));
-    QCOMPARE(before, (QStringList{"000005", "000001"}));
+    QCOMPARE(before, (QStringList{"000005", "000004"}));
 
-    // More than the database takes for a search: it refuses the filter.
-    grid->setFilterText(QStringLiteral("CARI_ADI"), QString(1000, u'a'));
+    grid->setFilterText(QStringLiteral("R"), QStringLiteral("5"));
     QCOMPARE(m_prompt->messages().size(), 1);
     QCOMPARE(m_prompt->last().kind, common::Prompt::Kind::Error);
     QVERIFY(!m_prompt->last().text.isEmpty());
     m_prompt->clear();
-    QVERIFY(ds->isActive());
+    QVERIFY(ds.isActive());
     QCOMPARE(shown(*grid, QStringLiteral("SIPARIS_NO")), before);
 
     grid->clearFilter();
-    QVERIFY(ds->filter().isEmpty());
-    grid->model()->fetchAllRows();
-    QCOMPARE(grid->model()->rowCount(), 6);
+    QVERIFY(ds.filter().isEmpty());
+    QCOMPARE(shown(*grid, QStringLiteral("SIPARIS_NO")), (QStringList{"000006", "000005"}));
+    QVERIFY(grid->model()->canFetchMoreRows());
     QVERIFY(m_prompt->messages().isEmpty());
 }
 
