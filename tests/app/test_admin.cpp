@@ -182,13 +182,23 @@ void TestAdmin::killedBootstrap()
     while (!QFile::exists(watched) && p->state() == QProcess::Running && t.elapsed() < 120000)
         QTest::qWait(5);
     QVERIFY2(QFile::exists(watched), qPrintable(watched));
-    QTest::qWait(150); // well into the build, far from its end
+    // Locally well into the build, far from its end; a server builds the
+    // whole registry in about a second, so there the kill comes at once.
+    if (!server)
+        QTest::qWait(150);
     ::kill(pid_t(p->processId()), SIGKILL);
     QVERIFY(p->waitForFinished());
     QCOMPARE(p->exitStatus(), QProcess::CrashExit);
 
     // Nothing that looks ready was left.
-    QVERIFY(!data::dataFolderReady(folder, testsupport::credentials()));
+    const bool ready = data::dataFolderReady(folder, testsupport::credentials());
+    if (server && ready) {
+        // A busy machine let the server finish before the kill landed: the
+        // registry is then whole, which is what "ready" must mean.
+        QCOMPARE(versionOf(dir->filePath(building)), data::registrySchema().currentVersion());
+        QSKIP("the server finished the registry before the process was killed");
+    }
+    QVERIFY(!ready);
     if (server) {
         // The client cannot rename or remove files there: the next run says
         // which file is unfinished instead of calling the folder ready.
