@@ -42,7 +42,11 @@ BandView::BandView(ListGrid *grid, GridColumn::Band band) : QTreeView(grid), m_g
     setFrameShape(QFrame::NoFrame);
     setTextElideMode(Qt::ElideRight);
     setItemDelegate(new GridDelegate(this));
+    // The grid sorts through its dataset, not the view; turning the view's
+    // own sorting off also makes the header unclickable, so clicks are
+    // switched back on for the grid's header-click sort.
     setSortingEnabled(false);
+    header()->setSectionsClickable(true);
     // Even rows on the tool-tip colour.
     QPalette p = palette();
     p.setColor(QPalette::AlternateBase, p.color(QPalette::ToolTipBase));

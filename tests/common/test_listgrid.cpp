@@ -229,6 +229,15 @@ void TestListGrid::rowNumbersFollowSortingAndFiltering()
     QCOMPARE(shown(*grid, QStringLiteral("SIPARIS_NO")).first(), QStringLiteral("000004"));
     emit grid->viewOf(QStringLiteral("#"))->header()->sectionClicked(grid->columnIndex(QStringLiteral("#")));
     QCOMPARE(ds->sortColumn(), QStringLiteral("SIPARIS_NO"));
+
+    // The same with the mouse on the caption row of a shown grid.
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    QHeaderView *header = grid->viewOf(QStringLiteral("CARI_ADI"))->header();
+    const int nameColumn = grid->columnIndex(QStringLiteral("CARI_ADI"));
+    const QPoint caption(header->sectionViewportPosition(nameColumn) + 10, 5);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    QCOMPARE(ds->sortColumn(), QStringLiteral("CARI_ADI"));
 }
 
 void TestListGrid::hiddenKeyColumnSortsByDefault()
