@@ -12,6 +12,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "shell/TFrm_Ana_Form.h"
+#include "support/DataFolder.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -26,6 +27,10 @@
 
 #include <csignal>
 
+using testsupport::filesIn;
+using testsupport::registryScalar;
+using testsupport::versionOf;
+
 namespace {
 
 struct Result {
@@ -34,29 +39,8 @@ struct Result {
     QString err;
 };
 
-QStringList filesIn(const QString &dir)
-{
-    QStringList out;
-    for (const QString &sub : {QString(), QStringLiteral("Bos_Data")})
-        for (const QString &name : QDir(QDir(dir).filePath(sub)).entryList(QDir::Files | QDir::Hidden))
-            out << (sub.isEmpty() ? name : sub + u'/' + name);
-    return out;
-}
 
-QVariant registryScalar(const QString &folder, const QString &sql)
-{
-    db::Connection c;
-    c.open(data::paramsFor(data::registryPath(folder), testsupport::credentials()));
-    db::Transaction tr(c);
-    return db::Query::scalar(c, tr, sql);
-}
 
-int versionOf(const QString &path)
-{
-    db::Connection c;
-    c.open(data::paramsFor(path, testsupport::credentials()));
-    return data::schemaVersion(c);
-}
 
 } // namespace
 

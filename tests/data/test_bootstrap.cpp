@@ -7,6 +7,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "support/DataFolder.h"
 #include "support/TestDb.h"
 
 #include <QDateTime>
@@ -36,24 +37,12 @@ private:
     QString m_folder;
 };
 
+using testsupport::filesIn;
+using testsupport::registryScalar;
+
 namespace {
 
-QStringList filesIn(const QString &dir)
-{
-    QStringList out;
-    for (const QString &sub : {QString(), QStringLiteral("Bos_Data")})
-        for (const QString &name : QDir(QDir(dir).filePath(sub)).entryList(QDir::Files | QDir::Hidden))
-            out << (sub.isEmpty() ? name : sub + u'/' + name);
-    return out;
-}
 
-QVariant registryScalar(const QString &folder, const QString &sql)
-{
-    db::Connection c;
-    c.open(data::paramsFor(data::registryPath(folder), testsupport::credentials()));
-    db::Transaction tr(c);
-    return db::Query::scalar(c, tr, sql);
-}
 
 // The registry as a bootstrap killed between its tables and its rules
 // left it, in place, before files were built under a temporary name.
