@@ -15,12 +15,22 @@
 namespace data {
 
 // Select texts shared by several windows.
-QString customerBalanceSelect(); // "select CARI.*, bolge.bolge, ..." up to the join
+QString customerBalanceSelect(); // "select CARI.*, bolge.bolge, ..." up to the joins
+// "select stok.*, DOLU, BOS from stok" and its join: full units on hand and
+// empties (null for a product that never moved) over every place.
+QString stockLevelSelect();
 QString customerLedgerSelect();
 QString dailyOrderLinesSelect();
 // The caller lookup: a customer is found when one of its six phone columns
 // holds exactly the number (equality, so the phone indexes are used).
 QString callerLookupSelect();
+
+// Folds the rows the firm database adds to its customer and product
+// summaries into one row each (procedure OZET_TOPLA, in a snapshot
+// transaction of its own). The figures read the same before and after; the
+// lists only read fewer rows. Throws db::Error, for example when another
+// workstation is folding at the same moment.
+void foldSummaries(db::Connection &c);
 
 class TFrm_DataModule : public QObject {
     Q_OBJECT
