@@ -28,6 +28,11 @@ QString customerBalanceSelect()
         "from cari_ozet group by cari_id) ozet on (ozet.cari_id = cari.id) ");
 }
 
+QString customerLastOrderDays()
+{
+    return QStringLiteral("(current_date - ozet.son_siparis_tarih)");
+}
+
 QString stockLevelSelect()
 {
     return QStringLiteral(
@@ -236,10 +241,31 @@ void TFrm_DataModule::connectTo(const db::ConnectionParams &params)
 {
     disconnect();
     IBDatabase.open(params);
+    m_params = params;
+}
+
+// A day's changes touch a page per customer: folding them takes a second or
+// two of disk writes, which nobody should wait for at the start.
+void TFrm_DataModule::foldInBackground()
+{
+    if (m_fold.valid())
+        m_fold.wait();
+    m_fold = std::async(std::launch::async, [params = m_params] {
+        try {
+            db::Connection c;
+            c.open(params);
+            foldSummaries(c);
+        } catch (const db::Error &) {
+            // Unfolded rows only make the lists read a little more (another
+            // workstation may be folding right now): the next start folds.
+        }
+    });
 }
 
 void TFrm_DataModule::disconnect()
 {
+    if (m_fold.valid())
+        m_fold.wait();
     emit aboutToDisconnect();
     for (db::Dataset *ds : m_all)
         ds->close();
@@ -259,12 +285,7 @@ void TFrm_DataModule::disconnect()
 
 void TFrm_DataModule::activate()
 {
-    try {
-        foldSummaries(IBDatabase);
-    } catch (const db::Error &) {
-        // Unfolded rows only slow the lists down (another workstation may be
-        // folding right now): the next start folds them.
-    }
+    foldInBackground();
     ensureTanimlarOpen();
     IBTransaction.ensureStarted();
     Tr_Tanim.ensureStarted();
