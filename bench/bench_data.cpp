@@ -294,8 +294,9 @@ int main(int argc, char **argv)
         setSummaryTriggers(true);
         report("  the same without the summary rules", bare, -1, 10);
 
-        // 5. a busy day's changes folded, as the next start does: 1,000
-        // orders of different customers with two lines and a collection each
+        // 5. a busy day's changes folded, as the next start does in the
+        // background: 1,000 orders of different customers with two lines and
+        // a collection each
         {
             db::Connection c;
             c.open(p);
@@ -319,11 +320,11 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             data::foldSummaries(c);
-            report("fold of 1,000 new orders (next start)", t.nsecsElapsed() / 1e6, -1, 1000);
+            report("fold of 1,000 new orders (background)", t.nsecsElapsed() / 1e6, -1, 5000);
             block(QStringLiteral("DELETE FROM SIPARIS WHERE ID >= %1").arg(firstNew));
             t.restart();
             data::foldSummaries(c);
-            report("fold after deleting them again", t.nsecsElapsed() / 1e6, -1, 1000);
+            report("fold after deleting them again", t.nsecsElapsed() / 1e6, -1, 5000);
         }
     } catch (const db::Error &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -137,7 +137,7 @@ const QStringList masterRows{
     QStringLiteral("insert into cari (id, cari_adi) values (5, 'Çağrı')"),
 };
 
-// Orders with lines (one without customer, one cancelled, two of customer 1
+// Orders with lines (two without customer, one cancelled, two of customer 1
 // on its latest day) and their collections.
 const QStringList orderRows{
     QStringLiteral("insert into siparis (id, cari_id, tarih) values (1, 1, current_date - 10)"),
@@ -153,6 +153,8 @@ const QStringList orderRows{
     QStringLiteral("insert into siparis_stok (id, islem_yeri, siparis_id, stok_id, miktar) values (6, 1, 4, 1, 1)"),
     QStringLiteral("insert into siparis (id, cari_id, durum, tarih) values (5, 3, 4, current_date - 1)"),
     QStringLiteral("insert into siparis_stok (id, islem_yeri, siparis_id, stok_id, miktar) values (7, 1, 5, 1, 4)"),
+    QStringLiteral("insert into siparis (id, tarih) values (8, current_date - 4)"),
+    QStringLiteral("insert into siparis_stok (id, islem_yeri, siparis_id, stok_id, miktar) values (8, 1, 8, 3, 2)"),
     QStringLiteral("insert into kasa (id, islem_yeri, hareket_tipi, gelir_gider, tutar, siparis_id, cari_id) values (1, 2, 1, 1, 15, 1, 1)"),
     QStringLiteral("insert into kasa (id, islem_yeri, hareket_tipi, gelir_gider, tutar, siparis_id, cari_id) values (2, 2, 1, 1, 10.25, 3, 2)"),
 };
@@ -197,6 +199,7 @@ const QStringList edits{
     QStringLiteral("update kasa set cari_id = 5 where id = 5"),
     QStringLiteral("update siparis set tarih = current_date - 30 where id = 5"), // its only order, earlier
     QStringLiteral("update siparis set cari_id = 3 where id = 4"),            // from no customer
+    QStringLiteral("update siparis set cari_id = 2 where id = 8"),
     QStringLiteral("update siparis set tarih = current_date + 1 where id = 1"), // later than the others
     QStringLiteral("update siparis set tarih = current_date - 10 where id = 1"), // and back
 };
@@ -229,6 +232,7 @@ private slots:
     void scenarioMatchesTheSums();
     void workstationsWriteAtOnce();
     void upgradedDatabaseGetsItsSummaries();
+    void startFoldsInTheBackground();
 };
 
 void TestSummaries::scenarioMatchesTheSums()
@@ -321,6 +325,22 @@ void TestSummaries::upgradedDatabaseGetsItsSummaries()
     compare(c, "upgraded");
     run(c, afterFold);
     compare(c, "upgraded, then changed");
+}
+
+void TestSummaries::startFoldsInTheBackground()
+{
+    testsupport::FirmDb firm;
+    run(firm.conn, masterRows);
+    run(firm.conn, orderRows);
+    QVERIFY(unfolded(firm.conn) > 0);
+    {
+        data::TFrm_DataModule dm;
+        dm.connectTo(testsupport::paramsFor(firm.path));
+        dm.activate();
+        dm.disconnect(); // waits for the fold
+    }
+    QCOMPARE(unfolded(firm.conn), 0);
+    compare(firm.conn, "folded at start");
 }
 
 QTEST_GUILESS_MAIN(TestSummaries)
