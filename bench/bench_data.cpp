@@ -2,8 +2,11 @@
 // layer, beside isql-fb running the same statements in the same run:
 //   bench_data FIRM.FDB [ISQL]
 // Each figure is a mean over repeated runs on a warm database. Run it on
-// the output of `generate`.
+// the output of `generate`; an older database is upgraded first (timed).
+// Balances and stock levels are timed as the lists read them (from the
+// summaries) and, for comparison, as plain sums over every row.
 #include "data/DataModule.h"
+#include "data/Schema.h"
 #include "db/Error.h"
 #include "db/Query.h"
 
@@ -59,6 +62,36 @@ double timeMs(int reps, F &&f)
     return t.nsecsElapsed() / 1e6 / reps;
 }
 
+// The balance and stock figures as sums over every order, cash row and
+// movement: what the lists computed before the summaries.
+const QString sumsPerCustomer = QStringLiteral(
+    "select CARI.*, bolge.bolge, "
+    "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, "
+    "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)) as borc, "
+    "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye, "
+    "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, "
+    "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun "
+    "from cari left join bolge on (cari.bolge_id = bolge.id) ");
+const QString sumsPerProduct = QStringLiteral(
+    "select stok.*, (select coalesce(sum(giris_miktar)-sum(cikis_miktar),0) from siparis_stok where stok_id=stok.id) as dolu, "
+    "(select sum(giris_bos)-sum(cikis_bos) from siparis_stok where stok_id=stok.id) as bos from stok ");
+
+const char *const summaryTriggers[] = {"SIPARIS_AIUD_OZET", "KASA_AIUD_OZET", "SIPARIS_STOK_AIUD_OZET"};
+
+void setSummaryTriggers(bool active)
+{
+    db::Connection c;
+    db::ConnectionParams p;
+    p.database = g_db;
+    c.open(p);
+    db::Transaction tr(c);
+    for (const char *t : summaryTriggers) {
+        db::Query q(c, tr);
+        q.execute(QStringLiteral("ALTER TRIGGER %1 %2").arg(QLatin1String(t), active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+    }
+    tr.commit();
+}
+
 void report(const char *what, double ms, double isql, double target)
 {
     std::printf("%-44s program %8.3f ms   isql-fb %8.3f ms   ratio %5.2f   target %.0f ms %s\n", what, ms, isql,
@@ -78,6 +111,11 @@ int main(int argc, char **argv)
     if (argc > 2)
         g_isql = QString::fromLocal8Bit(argv[2]);
     try {
+        QElapsedTimer upgrade;
+        upgrade.start();
+        const data::UpgradeResult up = data::prepareDatabase(g_db, data::Credentials(), data::firmSchema());
+        if (up.from != up.to)
+            std::printf("schema upgraded from version %d to %d in %.1f s\n", up.from, up.to, upgrade.elapsed() / 1000.0);
         data::TFrm_DataModule dm;
         db::ConnectionParams p;
         p.database = g_db;
@@ -106,6 +144,20 @@ int main(int argc, char **argv)
             QStringLiteral("select * from siparis where id = %1").arg(orderId)};
         const double isqlLookup = isqlMs({lookupLiteral}, 50);
         const double isqlCust = isqlMs({custLiteral + QStringLiteral(" ROWS 1 TO 50")}, 10);
+        QString sumsLiteral = sumsPerCustomer + QStringLiteral("WHERE CARI_GRUP_ID=1 ORDER BY ID ");
+        const double isqlCustSums = isqlMs({sumsLiteral + QStringLiteral(" ROWS 1 TO 50")}, 3);
+        // every customer sorted by balance: the list wraps its select to sort it
+        auto sortedByBalance = [](const QString &select) {
+            return QStringLiteral("SELECT * FROM (%1) KQ ORDER BY KQ.BAKIYE DESC, ID ROWS 1 TO 50").arg(select);
+        };
+        const double isqlSorted = isqlMs({sortedByBalance(data::customerBalanceSelect())}, 5);
+        const double isqlSortedSums = isqlMs({sortedByBalance(sumsPerCustomer)}, 1);
+        const QString dormant = QStringLiteral("WHERE %1 >= 30 ORDER BY ID ").arg(data::customerLastOrderDays());
+        const QString dormantSums = QStringLiteral("WHERE (select current_date - max(tarih) from siparis where cari_id=cari.id) >=30 ORDER BY ID ");
+        const double isqlDormant = isqlMs({data::customerBalanceSelect() + dormant + QStringLiteral(" ROWS 1 TO 50")}, 5);
+        const double isqlAll = isqlMs({QStringLiteral("SELECT COUNT(*), SUM(BAKIYE) FROM (%1)").arg(data::customerBalanceSelect())}, 5);
+        const double isqlStock = isqlMs({data::stockLevelSelect() + QStringLiteral("ORDER BY ID")}, 10);
+        const double isqlStockSums = isqlMs({sumsPerProduct + QStringLiteral("ORDER BY ID")}, 2);
         const double isqlOrders = isqlMs({orderSql + QStringLiteral(" ORDER BY ID DESC ROWS 1 TO 100")}, 10);
         const double isqlToday = isqlMs({orderSql + today + QStringLiteral(" ORDER BY ID DESC ROWS 1 TO 100")}, 10);
         const double isqlPost = isqlMs(postSql, 50, true);
@@ -126,13 +178,54 @@ int main(int argc, char **argv)
         });
         report("caller lookup by phone", lookup, isqlLookup, 5);
 
-        // 2. first page of the customer list with balances
+        // 2. the customer list with balances: a group's first page, every
+        // customer sorted by balance, the dormant filter over every customer,
+        // all rows; the summaries beside the plain sums
         db::Dataset cust(dm.IBDatabase, dm.IBTransaction);
         cust.setSelectSql(custSql);
         cust.setParam(QStringLiteral("PR_ID"), 1);
         cust.setPageSize(50);
         const double custMs = timeMs(20, [&] { cust.open(); });
         report("customer list, first 50 with balances", custMs, isqlCust, 200);
+        cust.close();
+        cust.setSelectSql(sumsPerCustomer + QStringLiteral("WHERE CARI_GRUP_ID=:PR_ID ORDER BY ID "));
+        const double custSums = timeMs(3, [&] { cust.open(); });
+        report("  the same by plain sums", custSums, isqlCustSums, 200);
+        cust.close();
+        cust.setSelectSql(data::customerBalanceSelect() + QStringLiteral("ORDER BY ID "));
+        cust.setSort(QStringLiteral("BAKIYE"), Qt::DescendingOrder);
+        const double sorted = timeMs(5, [&] { cust.open(); });
+        report("all customers by balance, first 50", sorted, isqlSorted, 1000);
+        cust.close();
+        cust.setSelectSql(sumsPerCustomer + QStringLiteral("ORDER BY ID "));
+        const double sortedSums = timeMs(1, [&] { cust.open(); });
+        report("  the same by plain sums", sortedSums, isqlSortedSums, 1000);
+        cust.close();
+        cust.clearSort();
+        cust.setSelectSql(data::customerBalanceSelect() + dormant);
+        const double dormantMs = timeMs(5, [&] { cust.open(); });
+        report("no order for 30 days, all customers, first 50", dormantMs, isqlDormant, 1000);
+        cust.close();
+        cust.setSelectSql(sumsPerCustomer + dormantSums);
+        const double dormantSumsMs = timeMs(1, [&] { cust.open(); });
+        report("  the same by plain sums", dormantSumsMs, -1, 1000);
+        cust.close();
+        cust.setPageSize(0);
+        cust.setSelectSql(data::customerBalanceSelect() + QStringLiteral("ORDER BY ID "));
+        const double allMs = timeMs(3, [&] { cust.open(); });
+        report("all customers with balances, every row read", allMs, isqlAll, 1000);
+        cust.close();
+
+        // 2b. every product with its stock on hand and empties
+        db::Dataset stock(dm.IBDatabase, dm.IBTransaction);
+        stock.setSelectSql(data::stockLevelSelect() + QStringLiteral("ORDER BY ID"));
+        const double stockMs = timeMs(20, [&] { stock.open(); });
+        report("products with stock, all", stockMs, isqlStock, 200);
+        stock.close();
+        stock.setSelectSql(sumsPerProduct + QStringLiteral("ORDER BY ID"));
+        const double stockSums = timeMs(2, [&] { stock.open(); });
+        report("  the same by plain sums", stockSums, isqlStockSums, 200);
+        stock.close();
 
         // 3. first page of the order list (newest first), all and today's
         db::Dataset *ol = dm.Tbl_Siparis_Liste;
@@ -170,18 +263,69 @@ int main(int argc, char **argv)
         header.setUpdateTable(QStringLiteral("SIPARIS"));
         header.setParam(QStringLiteral("O"), orderId);
         header.open();
-        int stock = 0;
-        const double post = timeMs(200, [&] {
-            lines.insert();
-            lines.setValue(QStringLiteral("ISLEM_YERI"), 1);
-            lines.setValue(QStringLiteral("SIPARIS_ID"), orderId);
-            lines.setValue(QStringLiteral("STOK_ID"), (stock++ % 20) + 1);
-            lines.setValue(QStringLiteral("MIKTAR"), 2);
-            lines.post();
-            header.refreshRow();
-        });
-        dm.Tr_Kayit.rollbackRetaining();
+        int product = 0;
+        auto postLines = [&] {
+            const double ms = timeMs(200, [&] {
+                lines.insert();
+                lines.setValue(QStringLiteral("ISLEM_YERI"), 1);
+                lines.setValue(QStringLiteral("SIPARIS_ID"), orderId);
+                lines.setValue(QStringLiteral("STOK_ID"), (product++ % 20) + 1);
+                lines.setValue(QStringLiteral("MIKTAR"), 2);
+                lines.post();
+                header.refreshRow();
+            });
+            dm.Tr_Kayit.rollbackRetaining();
+            return ms;
+        };
+        const double post = postLines();
         report("order line post with its re-reads", post, isqlPost, 10);
+        lines.close();
+        header.close();
+        dm.disconnect();
+        setSummaryTriggers(false);
+        dm.connectTo(p);
+        dm.activate();
+        lines.open();
+        header.open();
+        const double bare = postLines();
+        lines.close();
+        header.close();
+        dm.disconnect();
+        setSummaryTriggers(true);
+        report("  the same without the summary rules", bare, -1, 10);
+
+        // 5. a busy day's changes folded, as the next start does in the
+        // background: 1,000 orders of different customers with two lines and
+        // a collection each
+        {
+            db::Connection c;
+            c.open(p);
+            auto block = [&](const QString &sql) {
+                db::Transaction tr(c);
+                db::Query q(c, tr);
+                q.prepare(sql, false);
+                q.execute();
+                tr.commit();
+            };
+            const qint64 firstNew = orders + 1000000;
+            block(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN "
+                                 "INSERT INTO SIPARIS (ID, CARI_ID) VALUES (%1 + :I, MOD(:I * 97, %2) + 1); "
+                                 "INSERT INTO SIPARIS_STOK (ISLEM_YERI, SIPARIS_ID, STOK_ID, MIKTAR) VALUES (1, %1 + :I, MOD(:I, 20) + 1, 2); "
+                                 "INSERT INTO SIPARIS_STOK (ISLEM_YERI, SIPARIS_ID, STOK_ID, MIKTAR) VALUES (1, %1 + :I, MOD(:I * 3, 20) + 1, 1); "
+                                 "INSERT INTO KASA (ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR, CARI_ID, SIPARIS_ID) "
+                                 "SELECT 2, 1, 1, TOPLAM, CARI_ID, ID FROM SIPARIS WHERE ID = %1 + :I; "
+                                 "I = I + 1; END END")
+                      .arg(firstNew)
+                      .arg(customers));
+            QElapsedTimer t;
+            t.start();
+            data::foldSummaries(c);
+            report("fold of 1,000 new orders (background)", t.nsecsElapsed() / 1e6, -1, 5000);
+            block(QStringLiteral("DELETE FROM SIPARIS WHERE ID >= %1").arg(firstNew));
+            t.restart();
+            data::foldSummaries(c);
+            report("fold after deleting them again", t.nsecsElapsed() / 1e6, -1, 5000);
+        }
     } catch (const db::Error &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -5,6 +5,7 @@
 // Rows are made inside the database in blocks, with its own rules active,
 // so every derived value is what the program would see.
 #include "data/Bootstrap.h"
+#include "data/DataModule.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -119,6 +120,12 @@ END)").arg(from).arg(to).arg(customers).arg(orders));
                               "EXECUTE STATEMENT 'ALTER SEQUENCE GEN_STOK_ID RESTART WITH 100'; "
                               "UPDATE TANIMLAR SET CARI_NO = LPAD(%2, 6, '0'), SIPARIS_NO = LPAD(%1, 7, '0'); END")
                    .arg(orders).arg(customers));
+        // The summaries got a row for every change: folded, as the first
+        // start of the program would.
+        QElapsedTimer fold;
+        fold.start();
+        data::foldSummaries(c);
+        std::printf("summaries folded in %.0f s\n", fold.elapsed() / 1000.0);
         // Fresh index statistics, as a database in use would have.
         run(c, QStringLiteral("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN "
                               "FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0 INTO :N DO "

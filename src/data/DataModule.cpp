@@ -6,18 +6,51 @@
 
 namespace data {
 
+// The figures come from the summaries the database keeps (firm schema
+// steps 3 and 4): one short index read per customer instead of five sums
+// over its orders and cash rows. A customer without a summary row has no
+// movements: 0, 0, 0 and no last order.
 QString customerBalanceSelect()
 {
     return QStringLiteral(
         "select CARI.*, "
         "bolge.bolge, "
-        "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, "
-        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)) as borc, "
-        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye, "
-        "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, "
-        "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun "
+        "coalesce(ozet.alacak, 0) as alacak, "
+        "coalesce(ozet.borc, 0) as borc, "
+        "coalesce(ozet.borc, 0) - coalesce(ozet.alacak, 0) as bakiye, "
+        "ozet.son_siparis_tarih as son_siparis_tarih, "
+        "current_date - ozet.son_siparis_tarih as son_siparis_gun "
         "from cari "
-        "left join bolge on (cari.bolge_id = bolge.id) ");
+        "left join bolge on (cari.bolge_id = bolge.id) "
+        "left join (select cari_id, sum(alacak) as alacak, sum(borc) as borc, "
+        "iif(max(tarih_yenile) > 0, (select max(tarih) from siparis where siparis.cari_id = cari_ozet.cari_id), "
+        "max(son_siparis_tarih)) as son_siparis_tarih "
+        "from cari_ozet group by cari_id) ozet on (ozet.cari_id = cari.id) ");
+}
+
+QString customerLastOrderDays()
+{
+    return QStringLiteral("(current_date - ozet.son_siparis_tarih)");
+}
+
+QString stockLevelSelect()
+{
+    return QStringLiteral(
+        "select stok.*, "
+        "coalesce(ozet.dolu, 0) as dolu, "
+        "ozet.bos as bos "
+        "from stok "
+        "left join (select stok_id, sum(dolu) as dolu, iif(sum(satir) > 0, sum(bos), null) as bos "
+        "from stok_ozet group by stok_id) ozet on (ozet.stok_id = stok.id) ");
+}
+
+void foldSummaries(db::Connection &c)
+{
+    db::Transaction tr(c, db::TransactionOptions().setIsolation(db::TransactionOptions::Isolation::Snapshot));
+    db::Query q(c, tr);
+    q.prepare(QStringLiteral("EXECUTE PROCEDURE OZET_TOPLA"), false);
+    q.execute();
+    tr.commit();
 }
 
 QString customerLedgerSelect()
@@ -71,8 +104,7 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
                            QStringLiteral("BOLGE"));
     Tbl_Stok_Grup_Liste = make(IBTransaction, QStringLiteral("select * from stok_grup order by pr_id"),
                                QStringLiteral("STOK_GRUP"), {}, QStringLiteral("PR_ID"));
-    Tbl_Stok_Liste = make(IBTransaction,
-                          QStringLiteral("select stok.*, (select coalesce(sum(giris_miktar)-sum(cikis_miktar),0) from siparis_stok where stok_id=stok.id) as dolu from stok WHERE stok_GRUP_ID=:PR_ID ORDER BY ID"),
+    Tbl_Stok_Liste = make(IBTransaction, stockLevelSelect() + QStringLiteral("WHERE stok_GRUP_ID=:PR_ID ORDER BY ID"),
                           QStringLiteral("STOK"));
     Tbl_Stok_Liste->setExcludedColumns({QStringLiteral("DEPOZITOLU")});
     Tbl_Stok_Liste->setMaster(Tbl_Stok_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
@@ -209,10 +241,31 @@ void TFrm_DataModule::connectTo(const db::ConnectionParams &params)
 {
     disconnect();
     IBDatabase.open(params);
+    m_params = params;
+}
+
+// A day's changes touch a page per customer: folding them takes a second or
+// two of disk writes, which nobody should wait for at the start.
+void TFrm_DataModule::foldInBackground()
+{
+    if (m_fold.valid())
+        m_fold.wait();
+    m_fold = std::async(std::launch::async, [params = m_params] {
+        try {
+            db::Connection c;
+            c.open(params);
+            foldSummaries(c);
+        } catch (const db::Error &) {
+            // Unfolded rows only make the lists read a little more (another
+            // workstation may be folding right now): the next start folds.
+        }
+    });
 }
 
 void TFrm_DataModule::disconnect()
 {
+    if (m_fold.valid())
+        m_fold.wait();
     emit aboutToDisconnect();
     for (db::Dataset *ds : m_all)
         ds->close();
@@ -232,6 +285,7 @@ void TFrm_DataModule::disconnect()
 
 void TFrm_DataModule::activate()
 {
+    foldInBackground();
     ensureTanimlarOpen();
     IBTransaction.ensureStarted();
     Tr_Tanim.ensureStarted();

@@ -10,17 +10,31 @@
 #include "db/Transaction.h"
 
 #include <QObject>
+#include <future>
 #include <memory>
 
 namespace data {
 
 // Select texts shared by several windows.
-QString customerBalanceSelect(); // "select CARI.*, bolge.bolge, ..." up to the join
+QString customerBalanceSelect(); // "select CARI.*, bolge.bolge, ..." up to the joins
+// SON_SIPARIS_GUN as a condition after customerBalanceSelect() spells it
+// (null for a customer who never ordered).
+QString customerLastOrderDays();
+// "select stok.*, DOLU, BOS from stok" and its join: full units on hand and
+// empties (null for a product that never moved) over every place.
+QString stockLevelSelect();
 QString customerLedgerSelect();
 QString dailyOrderLinesSelect();
 // The caller lookup: a customer is found when one of its six phone columns
 // holds exactly the number (equality, so the phone indexes are used).
 QString callerLookupSelect();
+
+// Folds the rows the firm database adds to its customer and product
+// summaries into one row each (procedure OZET_TOPLA, in a snapshot
+// transaction of its own). The figures read the same before and after; the
+// lists only read fewer rows. Throws db::Error, for example when another
+// workstation is folding at the same moment.
+void foldSummaries(db::Connection &c);
 
 class TFrm_DataModule : public QObject {
     Q_OBJECT
@@ -34,7 +48,8 @@ public:
     void disconnect();
     bool isConnected() const { return IBDatabase.isOpen(); }
     // What the main window does when shown: open the settings row, start the
-    // three transactions and apply the number formats.
+    // three transactions and apply the number formats. Also folds the
+    // customer and product summaries, in the background.
     void activate();
 
     db::Connection IBDatabase;
@@ -101,7 +116,11 @@ private:
                       const QString &generator = {}, const QString &key = QStringLiteral("ID"));
     db::DatasetModel *source(db::Dataset *ds);
     void ensureTanimlarOpen();
+    // Folds the summaries on a connection of its own (see foldSummaries).
+    void foldInBackground();
     QList<db::Dataset *> m_all;
+    db::ConnectionParams m_params;
+    std::future<void> m_fold;
     ChangeNotifier m_changes;
 };
 

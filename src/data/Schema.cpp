@@ -173,9 +173,12 @@ SchemaKind makeFirmSchema()
     SchemaKind k;
     k.label = QStringLiteral("Firma veri tabanı");
     k.baseScripts = {loadSqlResource(QStringLiteral("firm.sql")), loadSqlResource(QStringLiteral("firm_triggers.sql"))};
-    k.steps = {{2, loadSqlResource(QStringLiteral("firm_upgrade_002.sql")), {}}};
-    // The lists sort text with the Turkish collation of step 2.
-    k.usableFrom = 2;
+    k.steps = {{2, loadSqlResource(QStringLiteral("firm_upgrade_002.sql")), {}},
+               {3, loadSqlResource(QStringLiteral("firm_upgrade_003.sql")), {}},
+               {4, loadSqlResource(QStringLiteral("firm_upgrade_004.sql")), {}}};
+    // The lists sort text with the Turkish collation of step 2 and read
+    // balances and stock from the summaries of steps 3 and 4.
+    k.usableFrom = 4;
     return k;
 }
 

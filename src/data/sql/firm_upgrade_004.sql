@@ -1,0 +1,222 @@
+-- Firm database, version 4: the rules that keep CARI_OZET and STOK_OZET
+-- (version 3), the fold OZET_TOPLA, and the summaries of the rows already
+-- stored.
+--
+-- Every rule below runs after the rules of version 1 have settled TOPLAM,
+-- GELIR, GIDER and the in and out columns (they are BEFORE triggers, these
+-- are AFTER triggers), and only inserts: the difference between the old and
+-- the new row, taken off the old customer or product and added to the new
+-- one. Customer -1 (no customer) and rows without customer or product are
+-- not summed: no list shows them. Null amounts count as 0.
+--
+-- A summary is exact as long as every change of the three tables passes
+-- through these rules. Changes another workstation commits while this step
+-- fills the summaries are not in them, so the step is meant to run while the
+-- other workstations are closed (the first login after installing the new
+-- program does it).
+
+SET TERM ^ ;
+
+CREATE TRIGGER SIPARIS_AIUD_OZET FOR SIPARIS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS
+DECLARE VARIABLE ESKI INTEGER;
+DECLARE VARIABLE YENI INTEGER;
+DECLARE VARIABLE ESKI_TOPLAM NUMERIC(18,6) = 0;
+DECLARE VARIABLE YENI_TOPLAM NUMERIC(18,6) = 0;
+DECLARE VARIABLE ESKI_TARIH DATE;
+DECLARE VARIABLE YENI_TARIH DATE;
+DECLARE VARIABLE YENILE SMALLINT = 0;
+DECLARE VARIABLE SON_TARIH DATE;
+DECLARE VARIABLE BEKLEYEN SMALLINT;
+BEGIN
+    IF (NOT INSERTING) THEN
+    BEGIN
+        ESKI = NULLIF(OLD.CARI_ID, -1);
+        ESKI_TOPLAM = COALESCE(OLD.TOPLAM, 0);
+        ESKI_TARIH = OLD.TARIH;
+    END
+    IF (NOT DELETING) THEN
+    BEGIN
+        YENI = NULLIF(NEW.CARI_ID, -1);
+        YENI_TOPLAM = COALESCE(NEW.TOPLAM, 0);
+        YENI_TARIH = NEW.TARIH;
+    END
+    IF (ESKI IS NOT DISTINCT FROM YENI) THEN
+    BEGIN
+        IF (YENI IS NULL) THEN
+            EXIT;
+        IF (ESKI_TARIH IS NOT DISTINCT FROM YENI_TARIH) THEN
+        BEGIN
+            -- same customer, same date: only the total can have changed
+            IF (YENI_TOPLAM <> ESKI_TOPLAM) THEN
+                INSERT INTO CARI_OZET (CARI_ID, BORC) VALUES (:YENI, :YENI_TOPLAM - :ESKI_TOPLAM);
+            EXIT;
+        END
+    END
+
+    -- The order leaves the old customer or its old date. If that date may
+    -- have been the last order date of the customer, the last date is read
+    -- from SIPARIS until the next fold. It may not have been when an order of
+    -- a later date is known and no other such reading is pending (a pending
+    -- one means the dates known may be stale), or when the order only moves
+    -- to a later date.
+    IF (ESKI IS NOT NULL AND ESKI_TARIH IS NOT NULL) THEN
+    BEGIN
+        YENILE = 1;
+        IF (ESKI = YENI AND YENI_TARIH >= ESKI_TARIH) THEN
+            YENILE = 0;
+        ELSE
+        BEGIN
+            SELECT MAX(SON_SIPARIS_TARIH), MAX(TARIH_YENILE) FROM CARI_OZET WHERE CARI_ID = :ESKI
+              INTO :SON_TARIH, :BEKLEYEN;
+            IF (BEKLEYEN = 0 AND ESKI_TARIH < SON_TARIH) THEN
+                YENILE = 0;
+        END
+    END
+
+    IF (ESKI IS NOT DISTINCT FROM YENI) THEN
+        INSERT INTO CARI_OZET (CARI_ID, BORC, SON_SIPARIS_TARIH, TARIH_YENILE)
+        VALUES (:YENI, :YENI_TOPLAM - :ESKI_TOPLAM, :YENI_TARIH, :YENILE);
+    ELSE
+    BEGIN
+        IF (ESKI IS NOT NULL) THEN
+            INSERT INTO CARI_OZET (CARI_ID, BORC, TARIH_YENILE) VALUES (:ESKI, -:ESKI_TOPLAM, :YENILE);
+        IF (YENI IS NOT NULL) THEN
+            INSERT INTO CARI_OZET (CARI_ID, BORC, SON_SIPARIS_TARIH) VALUES (:YENI, :YENI_TOPLAM, :YENI_TARIH);
+    END
+END^
+
+CREATE TRIGGER KASA_AIUD_OZET FOR KASA
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS
+DECLARE VARIABLE ESKI INTEGER;
+DECLARE VARIABLE YENI INTEGER;
+DECLARE VARIABLE ESKI_GELIR NUMERIC(18,6) = 0;
+DECLARE VARIABLE ESKI_GIDER NUMERIC(18,6) = 0;
+DECLARE VARIABLE YENI_GELIR NUMERIC(18,6) = 0;
+DECLARE VARIABLE YENI_GIDER NUMERIC(18,6) = 0;
+BEGIN
+    IF (NOT INSERTING) THEN
+    BEGIN
+        ESKI = NULLIF(OLD.CARI_ID, -1);
+        ESKI_GELIR = COALESCE(OLD.GELIR, 0);
+        ESKI_GIDER = COALESCE(OLD.GIDER, 0);
+    END
+    IF (NOT DELETING) THEN
+    BEGIN
+        YENI = NULLIF(NEW.CARI_ID, -1);
+        YENI_GELIR = COALESCE(NEW.GELIR, 0);
+        YENI_GIDER = COALESCE(NEW.GIDER, 0);
+    END
+    IF (ESKI IS NOT DISTINCT FROM YENI) THEN
+    BEGIN
+        IF (YENI IS NOT NULL AND (YENI_GELIR <> ESKI_GELIR OR YENI_GIDER <> ESKI_GIDER)) THEN
+            INSERT INTO CARI_OZET (CARI_ID, ALACAK, BORC)
+            VALUES (:YENI, :YENI_GELIR - :ESKI_GELIR, :YENI_GIDER - :ESKI_GIDER);
+        EXIT;
+    END
+    IF (ESKI IS NOT NULL AND (ESKI_GELIR <> 0 OR ESKI_GIDER <> 0)) THEN
+        INSERT INTO CARI_OZET (CARI_ID, ALACAK, BORC) VALUES (:ESKI, -:ESKI_GELIR, -:ESKI_GIDER);
+    IF (YENI IS NOT NULL AND (YENI_GELIR <> 0 OR YENI_GIDER <> 0)) THEN
+        INSERT INTO CARI_OZET (CARI_ID, ALACAK, BORC) VALUES (:YENI, :YENI_GELIR, :YENI_GIDER);
+END^
+
+CREATE TRIGGER SIPARIS_STOK_AIUD_OZET FOR SIPARIS_STOK
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS
+DECLARE VARIABLE ESKI INTEGER;
+DECLARE VARIABLE YENI INTEGER;
+DECLARE VARIABLE ESKI_DOLU NUMERIC(18,4) = 0;
+DECLARE VARIABLE ESKI_BOS NUMERIC(18,4) = 0;
+DECLARE VARIABLE YENI_DOLU NUMERIC(18,4) = 0;
+DECLARE VARIABLE YENI_BOS NUMERIC(18,4) = 0;
+BEGIN
+    IF (NOT INSERTING) THEN
+    BEGIN
+        ESKI = OLD.STOK_ID;
+        ESKI_DOLU = COALESCE(OLD.GIRIS_MIKTAR, 0) - COALESCE(OLD.CIKIS_MIKTAR, 0);
+        ESKI_BOS = COALESCE(OLD.GIRIS_BOS, 0) - COALESCE(OLD.CIKIS_BOS, 0);
+    END
+    IF (NOT DELETING) THEN
+    BEGIN
+        YENI = NEW.STOK_ID;
+        YENI_DOLU = COALESCE(NEW.GIRIS_MIKTAR, 0) - COALESCE(NEW.CIKIS_MIKTAR, 0);
+        YENI_BOS = COALESCE(NEW.GIRIS_BOS, 0) - COALESCE(NEW.CIKIS_BOS, 0);
+    END
+    IF (ESKI IS NOT DISTINCT FROM YENI) THEN
+    BEGIN
+        IF (YENI IS NOT NULL AND (YENI_DOLU <> ESKI_DOLU OR YENI_BOS <> ESKI_BOS)) THEN
+            INSERT INTO STOK_OZET (STOK_ID, DOLU, BOS)
+            VALUES (:YENI, :YENI_DOLU - :ESKI_DOLU, :YENI_BOS - :ESKI_BOS);
+        EXIT;
+    END
+    IF (ESKI IS NOT NULL) THEN
+        INSERT INTO STOK_OZET (STOK_ID, DOLU, BOS, SATIR) VALUES (:ESKI, -:ESKI_DOLU, -:ESKI_BOS, -1);
+    IF (YENI IS NOT NULL) THEN
+        INSERT INTO STOK_OZET (STOK_ID, DOLU, BOS, SATIR) VALUES (:YENI, :YENI_DOLU, :YENI_BOS, 1);
+END^
+
+-- Folds the rows of each customer and product into one. Run it in a
+-- snapshot transaction: it then removes exactly the rows it has summed, and
+-- rows other workstations add meanwhile stay for the next fold. Two folds at
+-- once collide on the same rows, and one of them fails without harm.
+CREATE PROCEDURE OZET_TOPLA
+AS
+DECLARE VARIABLE K INTEGER;
+DECLARE VARIABLE ALACAK NUMERIC(18,6);
+DECLARE VARIABLE BORC NUMERIC(18,6);
+DECLARE VARIABLE TARIH DATE;
+DECLARE VARIABLE YENILE SMALLINT;
+DECLARE VARIABLE DOLU NUMERIC(18,4);
+DECLARE VARIABLE BOS NUMERIC(18,4);
+DECLARE VARIABLE SATIR INTEGER;
+BEGIN
+    FOR SELECT CARI_ID, SUM(ALACAK), SUM(BORC), MAX(SON_SIPARIS_TARIH), MAX(TARIH_YENILE)
+          FROM CARI_OZET
+         GROUP BY CARI_ID
+        HAVING COUNT(*) > 1 OR MAX(TARIH_YENILE) > 0
+          INTO :K, :ALACAK, :BORC, :TARIH, :YENILE
+    DO
+    BEGIN
+        IF (YENILE > 0) THEN
+            TARIH = (SELECT MAX(TARIH) FROM SIPARIS WHERE CARI_ID = :K);
+        DELETE FROM CARI_OZET WHERE CARI_ID = :K;
+        INSERT INTO CARI_OZET (CARI_ID, ALACAK, BORC, SON_SIPARIS_TARIH)
+        VALUES (:K, :ALACAK, :BORC, :TARIH);
+    END
+
+    FOR SELECT STOK_ID, SUM(DOLU), SUM(BOS), SUM(SATIR)
+          FROM STOK_OZET
+         GROUP BY STOK_ID
+        HAVING COUNT(*) > 1
+          INTO :K, :DOLU, :BOS, :SATIR
+    DO
+    BEGIN
+        DELETE FROM STOK_OZET WHERE STOK_ID = :K;
+        INSERT INTO STOK_OZET (STOK_ID, DOLU, BOS, SATIR) VALUES (:K, :DOLU, :BOS, :SATIR);
+    END
+END^
+
+SET TERM ; ^
+
+-- The summaries of what is already stored, one row per customer and product.
+INSERT INTO CARI_OZET (CARI_ID, ALACAK, BORC, SON_SIPARIS_TARIH)
+SELECT CARI_ID, SUM(ALACAK), SUM(BORC), MAX(TARIH)
+  FROM (SELECT CARI_ID, CAST(0 AS NUMERIC(18,6)) AS ALACAK, COALESCE(TOPLAM, 0) AS BORC, TARIH
+          FROM SIPARIS
+         WHERE CARI_ID <> -1
+        UNION ALL
+        SELECT CARI_ID, COALESCE(GELIR, 0), COALESCE(GIDER, 0), CAST(NULL AS DATE)
+          FROM KASA
+         WHERE CARI_ID <> -1)
+ GROUP BY CARI_ID;
+
+INSERT INTO STOK_OZET (STOK_ID, DOLU, BOS, SATIR)
+SELECT STOK_ID,
+       SUM(COALESCE(GIRIS_MIKTAR, 0) - COALESCE(CIKIS_MIKTAR, 0)),
+       SUM(COALESCE(GIRIS_BOS, 0) - COALESCE(CIKIS_BOS, 0)),
+       COUNT(*)
+  FROM SIPARIS_STOK
+ WHERE STOK_ID IS NOT NULL
+ GROUP BY STOK_ID;
