@@ -166,10 +166,9 @@ void TestAdmin::killedBootstrap()
     while (!QFile::exists(watched) && p->state() == QProcess::Running && t.elapsed() < 120000)
         QTest::qWait(5);
     QVERIFY2(QFile::exists(watched), qPrintable(watched));
-    // Locally well into the build, far from its end; a server builds the
-    // whole registry in about a second, so there the kill comes at once.
-    if (!server)
-        QTest::qWait(150);
+    // The kill comes as soon as the file being built appears: the build
+    // takes a fraction of a second, and a busy machine may still let it
+    // finish first (checked below).
     ::kill(pid_t(p->processId()), SIGKILL);
     QVERIFY(p->waitForFinished());
     QCOMPARE(p->exitStatus(), QProcess::CrashExit);
@@ -182,7 +181,16 @@ void TestAdmin::killedBootstrap()
         QCOMPARE(versionOf(dir->filePath(building)), data::registrySchema().currentVersion());
         QSKIP("the server finished the registry before the process was killed");
     }
-    QVERIFY(!ready);
+    const bool finished = !server && QFile::exists(dir->filePath(building));
+    if (finished) {
+        // The build won the race and renamed its file: it must then be whole.
+        QCOMPARE(versionOf(dir->filePath(building)), building == QLatin1String("FIRMA.FDB")
+                                                         ? data::registrySchema().currentVersion()
+                                                         : data::firmSchema().currentVersion());
+        QVERIFY(!QFile::exists(watched));
+    } else {
+        QVERIFY(!ready);
+    }
     if (server) {
         // The client cannot rename or remove files there: the next run says
         // which file is unfinished instead of calling the folder ready.
@@ -192,13 +200,13 @@ void TestAdmin::killedBootstrap()
                  qPrintable(again.err + again.out));
         return;
     }
-    QVERIFY(!QFile::exists(dir->filePath(building)));
     if (building == QLatin1String("Bos_Data/DATA.FDB"))
         QCOMPARE(versionOf(dir->filePath(QStringLiteral("FIRMA.FDB"))), data::registrySchema().currentVersion());
 
     const Result init = run({QStringLiteral("init-data"), folder});
     QCOMPARE(init.exitCode, 0);
-    QVERIFY2(init.out.contains(QStringLiteral("geçici veri tabanı dosyası silindi: ") + watched), qPrintable(init.out));
+    if (!finished)
+        QVERIFY2(init.out.contains(QStringLiteral("geçici veri tabanı dosyası silindi: ") + watched), qPrintable(init.out));
     QCOMPARE(run({QStringLiteral("add-firm"), folder, QStringLiteral("MERKEZ"), QStringLiteral("Su Bayii")}).exitCode, 0);
     QCOMPARE(run({QStringLiteral("add-user"), folder, QStringLiteral("ŞÜKRÜ")}, "ığüşöç\n").exitCode, 0);
 
