@@ -523,7 +523,11 @@ void ListGrid::sortBy(const QString &key, Qt::SortOrder order)
     m_sortColumn = c;
     m_sortOrder = order;
     if (db::Dataset *ds = dataset())
-        runCommand(this, [&] { ds->setSort(columns()[c].field, order); });
+        runCommand(this, [&] {
+            // Sorting a long list by text makes the database order every row.
+            WaitCursor busy;
+            ds->setSort(columns()[c].field, order);
+        });
     updateSortIndicators();
 }
 
