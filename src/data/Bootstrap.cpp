@@ -413,13 +413,7 @@ void executeInRegistry(const QString &dataFolder, const Credentials &cred, const
 {
     db::Connection c;
     c.open(paramsFor(registryPath(dataFolder), cred));
-    db::Transaction tr(c);
-    db::Query q(c, tr);
-    q.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.execute();
-    tr.commit();
+    db::Query::executeCommitted(c, sql, params);
 }
 
 QString newFirmFileName(const QString &dataFolder, const QDateTime &now)

@@ -565,16 +565,33 @@ QVariant Query::value(const QString &name) const
     return m_row[i];
 }
 
-QVariant Query::scalar(Connection &conn, Transaction &tr, const QString &sql, const QHash<QString, QVariant> &params)
+namespace {
+void executeWith(Query &q, const QString &sql, const QHash<QString, QVariant> &params)
 {
-    Query q(conn, tr);
     q.prepare(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
     q.execute();
+}
+} // namespace
+
+QVariant Query::scalar(Connection &conn, Transaction &tr, const QString &sql, const QHash<QString, QVariant> &params)
+{
+    Query q(conn, tr);
+    executeWith(q, sql, params);
     QVariant v = q.next() ? q.value(0) : QVariant();
     q.close();
     return v;
+}
+
+void Query::executeCommitted(Connection &conn, const QString &sql, const QHash<QString, QVariant> &params)
+{
+    Transaction tr(conn);
+    {
+        Query q(conn, tr);
+        executeWith(q, sql, params);
+    }
+    tr.commit();
 }
 
 } // namespace db

@@ -66,6 +66,8 @@ public:
     // Convenience: the first column of the first row, or NULL.
     static QVariant scalar(Connection &conn, Transaction &tr, const QString &sql,
                            const QHash<QString, QVariant> &params = {});
+    // Convenience: one statement in a transaction of its own, committed.
+    static void executeCommitted(Connection &conn, const QString &sql, const QHash<QString, QVariant> &params = {});
 
 private:
     void decodeRow();

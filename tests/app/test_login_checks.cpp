@@ -39,13 +39,7 @@ const QString Password = QStringLiteral("Şifre1ğ");
 
 void exec(db::Connection &c, const QString &sql, const QHash<QString, QVariant> &params = {})
 {
-    db::Transaction tr(c);
-    db::Query q(c, tr);
-    q.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.execute();
-    tr.commit();
+    db::Query::executeCommitted(c, sql, params);
 }
 
 QVariant scalar(const QString &database, const QString &sql)

@@ -48,6 +48,20 @@ QString describe(QProcess &p)
         .arg(QString::fromUtf8(p.readAllStandardError()));
 }
 
+// Sends the signal and waits up to 30 s for the process to end (killing it
+// when it does not). Returns whether it ended by itself; `what` describes it.
+bool signalAndWait(QProcess &p, int signal, QString *what)
+{
+    ::kill(pid_t(p.processId()), signal);
+    const bool ended = p.waitForFinished(30000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    *what = describe(p);
+    return ended;
+}
+
 } // namespace
 
 class TestSignals : public QObject {
@@ -128,13 +142,8 @@ void TestSignals::programEndsInOrder()
     }
     QVERIFY2(reached, qPrintable(QStringLiteral("never reached %1; %2").arg(stage, describe(p))));
 
-    ::kill(pid_t(p.processId()), signal);
-    const bool ended = p.waitForFinished(30000);
-    if (!ended) {
-        p.kill();
-        p.waitForFinished();
-    }
-    const QString what = describe(p);
+    QString what;
+    const bool ended = signalAndWait(p, signal, &what);
     QVERIFY2(ended, qPrintable(QStringLiteral("still running 30 s after the signal; ") + what));
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(what));
     // Firebird's own answer to the signal would leave "connection shutdown"
@@ -198,13 +207,8 @@ void TestSignals::adminStopsCommandPartWay()
     QVERIFY2(p.state() == QProcess::Running, qPrintable(describe(p)));
     QElapsedTimer t;
     t.start();
-    ::kill(pid_t(p.processId()), signal);
-    const bool ended = p.waitForFinished(30000);
-    if (!ended) {
-        p.kill();
-        p.waitForFinished();
-    }
-    const QString what = describe(p);
+    QString what;
+    const bool ended = signalAndWait(p, signal, &what);
     QVERIFY2(ended, qPrintable(what));
     QVERIFY2(t.elapsed() < 12000, qPrintable(QStringLiteral("took %1 ms; ").arg(t.elapsed()) + what));
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 128 + signal, qPrintable(what));
