@@ -219,6 +219,7 @@ std::unique_ptr<db::Transaction> TFrm_DataModule::newWindowTransaction()
 db::Dataset *TFrm_DataModule::copyDataset(const db::Dataset &shared, db::Transaction &tr, QObject *parent)
 {
     auto *ds = new db::Dataset(IBDatabase, tr, parent);
+    ds->setTextCollation(shared.textCollation());
     for (const QString &line : shared.sqlLines())
         ds->addSql(line);
     if (!shared.updateTable().isEmpty())
