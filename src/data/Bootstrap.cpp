@@ -328,8 +328,10 @@ QString addFirmOnServer(const QString &dataFolder, const QString &code, const QS
         try {
             build(paramsFor(joinPath(dataFolder, name + QStringLiteral(".FDB")), cred), firmSchema());
             break;
-        } catch (const db::Error &) {
-            if (n > 50)
+        } catch (const db::Error &e) {
+            // Only a taken name means try the next: a lost connection or a
+            // refusal would only leave more files on the server.
+            if (e.code() != IoError || n > 50)
                 throw;
             name = newFirmFileName(dataFolder, QDateTime::currentDateTime()) + u'_' + QString::number(n);
         }
