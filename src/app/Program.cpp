@@ -8,6 +8,7 @@
 #include "common/Shell.h"
 #include "common/Translations.h"
 #include "common/WindowRegistry.h"
+#include "customers/Windows.h"
 #include "orders/Windows.h"
 #include "db/Shutdown.h"
 #include "shell/TFrm_Ana_Form.h"
@@ -154,6 +155,7 @@ void applyAppearance(QApplication &app)
 void registerWindows(common::WindowRegistry &registry)
 {
     orders::registerWindows(registry);
+    customers::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)

@@ -15,6 +15,10 @@ QString captionOf(const QString &what)
         {nav::CustomerCard, QStringLiteral("Cari kartı")},
         {nav::OrderCard, QStringLiteral("Sipariş kartı")},
         {nav::NewOrderForCall, QStringLiteral("Çağrıdan yeni sipariş")},
+        {nav::NewOrder, QStringLiteral("Yeni sipariş")},
+        {nav::CustomerSearch, QStringLiteral("Cari arama")},
+        {nav::CustomerGroups, QStringLiteral("Cari grupları")},
+        {nav::Notes, QStringLiteral("Notlar")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

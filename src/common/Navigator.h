@@ -32,6 +32,17 @@ inline const QString OrderCard = QStringLiteral("siparis.kart");
 // A new order for an incoming call: "line", "phone", "customerId" (-1 when
 // the number is unknown).
 inline const QString NewOrderForCall = QStringLiteral("siparis.cagri");
+// A new order: "customerId" (optional, -1 for none). Result: the order's id
+// once saved.
+inline const QString NewOrder = QStringLiteral("siparis.yeni");
+// The customer search window. Result: the chosen customer's id, invalid
+// when closed without a choice.
+inline const QString CustomerSearch = QStringLiteral("cari.arama");
+// The customer group editor: "groupId" (optional) to focus. Result: the
+// chosen group's id when one was chosen.
+inline const QString CustomerGroups = QStringLiteral("cari.grup");
+// The notes window: "kind" (1 customer, 2 product), "id".
+inline const QString Notes = QStringLiteral("notlar");
 } // namespace nav
 
 struct NavRequest {
