@@ -19,6 +19,15 @@ QString captionOf(const QString &what)
         {nav::CustomerSearch, QStringLiteral("Cari arama")},
         {nav::CustomerGroups, QStringLiteral("Cari grupları")},
         {nav::Notes, QStringLiteral("Notlar")},
+        {nav::Couriers, QStringLiteral("Personel tanımları")},
+        {nav::Regions, QStringLiteral("Bölge tanımları")},
+        {nav::DeliveryPlaces, QStringLiteral("Teslim yeri tanımları")},
+        {nav::PaymentTypes, QStringLiteral("Ödeme tipi tanımları")},
+        {nav::Units, QStringLiteral("Birim tanımları")},
+        {nav::StockGroups, QStringLiteral("Stok grupları")},
+        {nav::Settings, QStringLiteral("Genel ayarlar")},
+        {nav::Users, QStringLiteral("Kullanıcı tanımları")},
+        {nav::OwnFirm, QStringLiteral("Şirketim")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

@@ -43,6 +43,18 @@ inline const QString CustomerSearch = QStringLiteral("cari.arama");
 inline const QString CustomerGroups = QStringLiteral("cari.grup");
 // The notes window: "kind" (1 customer, 2 product), "id".
 inline const QString Notes = QStringLiteral("notlar");
+// The lookup-table editors. Result: the chosen row's id when one was chosen.
+inline const QString Couriers = QStringLiteral("tanim.personel");
+inline const QString Regions = QStringLiteral("tanim.bolge");
+inline const QString DeliveryPlaces = QStringLiteral("tanim.teslim_yeri");
+inline const QString PaymentTypes = QStringLiteral("tanim.odeme_tipi");
+inline const QString Units = QStringLiteral("tanim.birim");
+// The product group editor: "groupId" (optional) to focus.
+inline const QString StockGroups = QStringLiteral("stok.grup");
+// The settings window, the user list and the firm's own card.
+inline const QString Settings = QStringLiteral("ayarlar");
+inline const QString Users = QStringLiteral("kullanicilar");
+inline const QString OwnFirm = QStringLiteral("sirketim");
 } // namespace nav
 
 struct NavRequest {

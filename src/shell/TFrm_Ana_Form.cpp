@@ -396,13 +396,14 @@ void TFrm_Ana_Form::onProgramdanCikis()
 }
 
 // The definition windows are filled in by their own work items.
-void TFrm_Ana_Form::onPersonelTanimla() {}
-void TFrm_Ana_Form::onBolgeTanimla() {}
-void TFrm_Ana_Form::onTeslimYeriTanimlari() {}
-void TFrm_Ana_Form::onOdemeTipiTanimla() {}
-void TFrm_Ana_Form::onGenelAyarlar() {}
-void TFrm_Ana_Form::onKullaniciTanimlari() {}
-void TFrm_Ana_Form::onSirketim() {}
+// The definition windows belong to their libraries; the menu only asks.
+void TFrm_Ana_Form::onPersonelTanimla() { m_navigator->open(common::nav::Couriers); }
+void TFrm_Ana_Form::onBolgeTanimla() { m_navigator->open(common::nav::Regions); }
+void TFrm_Ana_Form::onTeslimYeriTanimlari() { m_navigator->open(common::nav::DeliveryPlaces); }
+void TFrm_Ana_Form::onOdemeTipiTanimla() { m_navigator->open(common::nav::PaymentTypes); }
+void TFrm_Ana_Form::onGenelAyarlar() { m_navigator->open(common::nav::Settings); }
+void TFrm_Ana_Form::onKullaniciTanimlari() { m_navigator->open(common::nav::Users); }
+void TFrm_Ana_Form::onSirketim() { m_navigator->open(common::nav::OwnFirm); }
 
 void TFrm_Ana_Form::onWebSayfasi()
 {

@@ -271,10 +271,18 @@ void TestMainWindow::barAndMenus()
         if (b->defaultAction() && b->defaultAction()->text() == QStringLiteral("Tanımlar"))
             QCOMPARE(b->menu(), w->Pm_Tanimlar);
     }
-    // every definitions entry runs its command (empty until its window arrives)
+    // every definitions entry asks the navigator for its window; with none
+    // registered the operator reads which one is missing
     for (QAction *a : w->Pm_Tanimlar->actions())
         a->trigger();
-    QVERIFY(m_f->prompt.messages().isEmpty());
+    QCOMPARE(m_f->prompt.texts(),
+             (QStringList{common::Navigator::notAvailableText(common::nav::Couriers),
+                          common::Navigator::notAvailableText(common::nav::Regions),
+                          common::Navigator::notAvailableText(common::nav::DeliveryPlaces),
+                          common::Navigator::notAvailableText(common::nav::PaymentTypes),
+                          common::Navigator::notAvailableText(common::nav::Settings),
+                          common::Navigator::notAvailableText(common::nav::Users),
+                          common::Navigator::notAvailableText(common::nav::OwnFirm)}));
     QVERIFY(w->isVisible());
 }
 
