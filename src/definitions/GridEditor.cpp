@@ -129,7 +129,7 @@ private:
 // -------------------------------------------------------------- the window
 
 GridEditor::GridEditor(data::TFrm_DataModule &dm, const Design &design, QWidget *parent)
-    : EditorDialog(parent), m_dm(dm), m_design(design), m_table(lookupTable(design.kind)),
+    : EditorDialog(parent), m_design(design), m_table(lookupTable(design.kind)),
       m_session(std::make_unique<data::RecordSession>(dm))
 {
     setObjectName(design.objectName);

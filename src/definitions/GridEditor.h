@@ -93,7 +93,6 @@ private:
     void noteWorked(const QVariant &key);
     void updateFooter();
 
-    data::TFrm_DataModule &m_dm;
     Design m_design;
     const LookupTable &m_table;
     std::unique_ptr<data::RecordSession> m_session;
