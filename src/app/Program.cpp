@@ -9,6 +9,7 @@
 #include "common/Translations.h"
 #include "common/WindowRegistry.h"
 #include "customers/Windows.h"
+#include "definitions/Windows.h"
 #include "orders/Windows.h"
 #include "db/Shutdown.h"
 #include "shell/TFrm_Ana_Form.h"
@@ -156,6 +157,7 @@ void registerWindows(common::WindowRegistry &registry)
 {
     orders::registerWindows(registry);
     customers::registerWindows(registry);
+    definitions::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)
