@@ -19,6 +19,8 @@ QString captionOf(const QString &what)
         {nav::CustomerSearch, QStringLiteral("Cari arama")},
         {nav::CustomerGroups, QStringLiteral("Cari grupları")},
         {nav::Notes, QStringLiteral("Notlar")},
+        {nav::Regions, QStringLiteral("Bölge listesi")},
+        {nav::OpenOrderPhone, QStringLiteral("Açık sipariş kartı")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }
