@@ -169,6 +169,11 @@ bool TFrm_Cari_Kart::prepare(const Request &request)
         m_card->insert();
         m_id = m_card->keyValue().toLongLong();
         m_card->setParam(QStringLiteral("ID"), m_id); // the re-read after the post finds it
+        // Another workstation may have saved customers since the settings
+        // row was read: the code follows the counter as it is now.
+        db::Dataset *settings = m_dm.Tbl_Tanimlar;
+        if (settings->isActive() && !settings->isEditing())
+            settings->reopen();
         m_drawnCode = m_dm.Fis_No(1);
         m_card->setValue(QStringLiteral("CARI_KODU"), m_drawnCode);
         QVariant group = request.groupId;
