@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         const double isqlSave = isqlMs({phoneCheck, QStringLiteral("update cari set cari_adi = cari_adi where id = %1").arg(someone), oneCustomer,
                                         QStringLiteral("commit")},
                                        20);
-        const double isqlSearch = isqlMs({QStringLiteral("select ID, CARI_KODU, CARI_ADI from cari order by cari_kodu collate TR_TR, id rows 20")}, 10);
+        const double isqlSearch = isqlMs({QStringLiteral("select ID, CARI_KODU, CARI_ADI from cari order by CARI_KODU rows 20")}, 10);
 
         data::TFrm_DataModule dm;
         dm.connectTo(p);
@@ -140,25 +140,33 @@ int main(int argc, char **argv)
         });
         report("customer card opened", openMs, isqlOpen, 100);
 
-        QString name;
+        // A different customer each time (the name gets a blank, taken off
+        // again below), as a day's edits are spread over the customers.
+        QList<std::pair<qint64, QString>> edited;
         const double saveMs = meanMs(
             50,
             [&] {
                 card = std::make_unique<TFrm_Cari_Kart>(dm, nav);
-                card->prepare(edit);
-                name = card->Edt_Cari_Adi->text();
-                card->Edt_Cari_Adi->setText(name + QStringLiteral(" "));
+                TFrm_Cari_Kart::Request r;
+                r.id = someone + 1 + edited.size();
+                card->prepare(r);
+                edited.append({r.id, card->Edt_Cari_Adi->text()});
+                card->Edt_Cari_Adi->setText(edited.last().second + QStringLiteral(" "));
             },
             [&] {
                 if (!card->save())
                     throw db::Error(QStringLiteral("save refused: ") + prompt.texts().join(u'|'));
             });
         report("customer card saved (edit)", saveMs, isqlSave, 100);
-        // The name as it was.
-        card = std::make_unique<TFrm_Cari_Kart>(dm, nav);
-        card->prepare(edit);
-        card->Edt_Cari_Adi->setText(name.trimmed());
-        card->save();
+        // The names as they were.
+        for (const auto &[id, name] : edited) {
+            card = std::make_unique<TFrm_Cari_Kart>(dm, nav);
+            TFrm_Cari_Kart::Request r;
+            r.id = id;
+            card->prepare(r);
+            card->Edt_Cari_Adi->setText(name);
+            card->save();
+        }
 
         TFrm_Cari_Kart::Request fresh;
         fresh.origin = TFrm_Cari_Kart::CardOrigin::OrderCard;
@@ -185,7 +193,10 @@ int main(int argc, char **argv)
         report("search window, first page", searchMs, isqlSearch, 200);
         const double filterMs = meanMs(10, [&] { search->grid()->setFilterText(QStringLiteral("CARI_ADI"), QString()); },
                                        [&] { search->grid()->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("şükrü")); });
-        report("search window, a name in the filter row", filterMs, -1, 200);
+        report("search window, filter row, common name", filterMs, -1, 200);
+        const double rareMs = meanMs(3, [&] { search->grid()->setFilterText(QStringLiteral("CARI_ADI"), QString()); },
+                                     [&] { search->grid()->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("ığdır")); });
+        report("search window, filter row, name nobody has", rareMs, -1, 200);
         search.reset();
         if (!prompt.messages().isEmpty())
             throw db::Error(QStringLiteral("unexpected messages: ") + prompt.texts().join(u'|'));

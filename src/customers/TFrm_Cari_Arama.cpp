@@ -32,16 +32,20 @@ TFrm_Cari_Arama::TFrm_Cari_Arama(data::TFrm_DataModule &dm, common::Navigator &n
                    | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    // The list's own copy in the list transaction: it sees what other
-    // windows commit, and a page of rows at a time is read.
-    m_list = dm.copyDataset(*dm.Tbl_Cari_Arama, dm.IBTransaction, this);
-    m_list->setSelectSql(QStringLiteral("select ID, CARI_KODU, CARI_ADI from cari"));
+    // A list of its own in the list transaction: it sees what other windows
+    // commit, and a page of rows at a time is read. It writes nothing, so it
+    // names no table to update and pages by position: then the code's index
+    // gives the rows in order at once, where a page after a key (code and
+    // id) sorted every customer for each page.
+    m_list = new db::Dataset(dm.IBDatabase, dm.IBTransaction, this);
+    m_list->setTextCollation(dm.Tbl_Cari_Arama->textCollation());
+    m_list->setSelectSql(QStringLiteral("select ID, CARI_KODU, CARI_ADI from cari order by CARI_KODU"));
     m_list->setPageSize(20);
 
     m_grid = new common::ListGrid(this);
     m_grid->setObjectName(QStringLiteral("Grd_Cari_Arama"));
     m_grid->setColumns({
-        common::GridColumn::text(QStringLiteral("Müşteri Kodu"), QStringLiteral("CARI_KODU"), 104).sortedByDefault(),
+        common::GridColumn::text(QStringLiteral("Müşteri Kodu"), QStringLiteral("CARI_KODU"), 104),
         common::GridColumn::text(QStringLiteral("Adı/Ünvanı"), QStringLiteral("CARI_ADI"), 265),
     });
     m_grid->setDataset(m_list);
