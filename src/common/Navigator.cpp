@@ -28,6 +28,7 @@ QString captionOf(const QString &what)
         {nav::Settings, QStringLiteral("Genel ayarlar")},
         {nav::Users, QStringLiteral("Kullanıcı tanımları")},
         {nav::OwnFirm, QStringLiteral("Şirketim")},
+        {nav::OpenOrderPhone, QStringLiteral("Açık sipariş kartı")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

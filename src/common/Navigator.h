@@ -25,7 +25,10 @@ class Navigator;
 // Request names.
 namespace nav {
 // The customer card: "id" (-1 for a new customer). Result: the customer's
-// id once saved, invalid when left without saving.
+// id once saved, invalid when left without saving. For a new customer the
+// opener may add "origin" (1 customer list, 5 order card, 6 call
+// notification), "phone" (the first phone number) and "groupId" (the
+// group; the first group when missing).
 inline const QString CustomerCard = QStringLiteral("cari.kart");
 // The order card of an existing order: "id".
 inline const QString OrderCard = QStringLiteral("siparis.kart");
@@ -35,13 +38,15 @@ inline const QString NewOrderForCall = QStringLiteral("siparis.cagri");
 // A new order: "customerId" (optional, -1 for none). Result: the order's id
 // once saved.
 inline const QString NewOrder = QStringLiteral("siparis.yeni");
-// The customer search window. Result: the chosen customer's id, invalid
-// when closed without a choice.
+// The customer search window. Result: the chosen customer's id (the last
+// customer saved in a card opened from the window), invalid when closed
+// without a choice.
 inline const QString CustomerSearch = QStringLiteral("cari.arama");
 // The customer group editor: "groupId" (optional) to focus. Result: the
 // chosen group's id when one was chosen.
 inline const QString CustomerGroups = QStringLiteral("cari.grup");
-// The notes window: "kind" (1 customer, 2 product), "id".
+// The notes window: "kind" (1 customer, 2 product), "id". Result: true
+// when the notes were saved.
 inline const QString Notes = QStringLiteral("notlar");
 // The lookup-table editors. Result: the chosen row's id when one was chosen.
 inline const QString Couriers = QStringLiteral("tanim.personel");
@@ -55,6 +60,10 @@ inline const QString StockGroups = QStringLiteral("stok.grup");
 inline const QString Settings = QStringLiteral("ayarlar");
 inline const QString Users = QStringLiteral("kullanicilar");
 inline const QString OwnFirm = QStringLiteral("sirketim");
+// Not a window: the telephone number of the order card open at the moment,
+// handled by the library of the order card. Result: the order's TELEFON,
+// invalid when no order card is open. Ask canOpen() first.
+inline const QString OpenOrderPhone = QStringLiteral("siparis.acik.telefon");
 } // namespace nav
 
 struct NavRequest {
