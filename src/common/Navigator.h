@@ -24,8 +24,9 @@ class Navigator;
 
 // Request names.
 namespace nav {
-// The customer card: "id" (-1 for a new customer). Result: the customer's
-// id once saved, invalid when left without saving.
+// The customer card: "id" (-1 for a new customer), "groupId" (optional: the
+// group a new customer is filed in). Result: the customer's id once saved,
+// invalid when left without saving.
 inline const QString CustomerCard = QStringLiteral("cari.kart");
 // The order card of an existing order: "id".
 inline const QString OrderCard = QStringLiteral("siparis.kart");
@@ -43,6 +44,8 @@ inline const QString CustomerSearch = QStringLiteral("cari.arama");
 inline const QString CustomerGroups = QStringLiteral("cari.grup");
 // The notes window: "kind" (1 customer, 2 product), "id".
 inline const QString Notes = QStringLiteral("notlar");
+// Customers read from a spreadsheet.
+inline const QString CustomerImport = QStringLiteral("cari.aktar");
 } // namespace nav
 
 struct NavRequest {
