@@ -86,6 +86,9 @@ CustomerListPage::CustomerListPage(data::TFrm_DataModule &dm, common::Navigator 
     });
     buildCommands();
     buildBody();
+    // The command bar is wider than a small screen: there the buttons at
+    // the right edge go out of sight rather than the main window growing.
+    setMinimumSize(320, 240);
     connect(this, &common::ListPage::editRequested, this, &CustomerListPage::onDuzenle);
 }
 
