@@ -95,13 +95,23 @@ QString listSql(bool byGroup, CustomerListFilter filter)
     return customers::customerListLines(byGroup, filter).join(QString());
 }
 
-// The statement a sorted or filtered page of the list runs.
+// The statement a filtered page of the list runs.
 QString wrapped(const QString &select, const QString &condition, const QString &order, int rows)
 {
     QString sql = QStringLiteral("SELECT * FROM (%1) KQ").arg(db::withoutOrderBy(select));
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     return sql + QStringLiteral(" ORDER BY %1 ROWS 1 TO %2").arg(order).arg(rows);
+}
+
+// The statement a sorted page runs: the keys in order, then their rows.
+QString sortedKeysFirst(const QString &select, const QString &order, int rows)
+{
+    const QString inner = db::withoutOrderBy(select);
+    return QStringLiteral("SELECT KQ.* FROM (SELECT KQ.ID AS KRY_K FROM (%1) KQ ORDER BY %2 ROWS 1 TO %3) KK "
+                          "LEFT JOIN (%1) KQ ON KQ.ID = KK.KRY_K ORDER BY %2")
+        .arg(inner, order)
+        .arg(rows);
 }
 
 QString like(const QString &column, const QString &text)
@@ -134,7 +144,9 @@ int main(int argc, char **argv)
         const QString all = listSql(false, CustomerListFilter::All);
         const double isqlGroup = isqlMs(group + QStringLiteral(" ROWS 1 TO %1").arg(page), 5);
         const double isqlAll = isqlMs(all + QStringLiteral(" ROWS 1 TO %1").arg(page), 5);
-        const double isqlSorted = isqlMs(wrapped(all, {}, QStringLiteral("KQ.BAKIYE DESC, KQ.ID"), page), 3);
+        const double isqlSorted = isqlMs(sortedKeysFirst(all, QStringLiteral("KQ.BAKIYE DESC, KQ.ID"), page), 3);
+        // Before: whole rows sorted.
+        const double isqlSortedRows = isqlMs(wrapped(all, {}, QStringLiteral("KQ.BAKIYE DESC, KQ.ID"), page), 1);
         const CustomerListFilter filters[] = {CustomerListFilter::Dormant30, CustomerListFilter::Dormant60,
                                               CustomerListFilter::Dormant90, CustomerListFilter::NeverOrdered};
         const char *filterNames[] = {"\"Son 30 gündür\", every customer", "\"Son 60 gündür\", every customer",
@@ -191,6 +203,7 @@ int main(int argc, char **argv)
                meanMs(3, [&] { ds->clearSort(); },
                       [&] { grid->sortBy(QStringLiteral("BAKIYE"), Qt::DescendingOrder); }, &p),
                isqlSorted, 1000);
+        report("  (before: whole rows sorted, statement alone)", isqlSortedRows, isqlSortedRows, 1000);
         report("  its next screen", meanMs(3, [&] { grid->sortBy(QStringLiteral("BAKIYE"), Qt::DescendingOrder); },
                                           [&] { grid->goToRow(ds->rowCount()); }, &p),
                -1, 1000);
