@@ -184,6 +184,7 @@ void CustomerListPage::buildBody()
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
     right->setChildrenCollapsible(false);
+    right->setSizes({450, 150});
 
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->setObjectName(QStringLiteral("cxSplitter1"));
@@ -289,9 +290,10 @@ void CustomerListPage::pageShown()
         return;
     // Groups and customers another workstation added meanwhile.
     common::runCommand(this, [this] {
-        if (m_treeShown)
-            readGroups();
-        reRead();
+        if (m_treeShown && readGroups())
+            openList(); // the group under the cursor is gone
+        else
+            reRead();
     });
     m_readSinceHidden = true;
 }

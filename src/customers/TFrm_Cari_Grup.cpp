@@ -82,7 +82,7 @@ TFrm_Cari_Grup::TFrm_Cari_Grup(data::TFrm_DataModule &dm, QWidget *parent, qint6
 
 TFrm_Cari_Grup::~TFrm_Cari_Grup() = default;
 
-QVariant TFrm_Cari_Grup::open(data::TFrm_DataModule &dm, QWidget *parent, qint64 focusGroup)
+QVariant TFrm_Cari_Grup::run(data::TFrm_DataModule &dm, QWidget *parent, qint64 focusGroup)
 {
     TFrm_Cari_Grup dlg(dm, parent, focusGroup);
     if (dlg.exec() != QDialog::Accepted)
@@ -133,13 +133,15 @@ void TFrm_Cari_Grup::onItemChanged(QTreeWidgetItem *item)
 
 void TFrm_Cari_Grup::renameGroup(qint64 id, const QString &name)
 {
-    common::runCommand(this, [&] {
+    const bool ok = common::runCommand(this, [&] {
         if (!locate(id) || m_groups->value(kName).toString() == name)
             return;
         m_groups->edit();
         m_groups->setValue(kName, name);
         m_groups->post();
     });
+    if (!ok && m_groups->isEditing())
+        m_groups->cancel(); // the stored name stays
     if (QTreeWidgetItem *item = findGroupItem(m_tree, id)) {
         const QSignalBlocker quiet(m_tree);
         item->setText(0, m_groups->value(kName).toString());
@@ -156,8 +158,11 @@ void TFrm_Cari_Grup::addGroup(const QVariant &parent)
         m_groups->post();
         id = m_groups->value(kId).toLongLong();
     });
-    if (!ok)
+    if (!ok) {
+        if (m_groups->isEditing())
+            m_groups->cancel();
         return;
+    }
     auto *item = new QTreeWidgetItem(QStringList{kNewName});
     item->setData(0, Qt::UserRole, id);
     item->setFlags(item->flags() | Qt::ItemIsEditable);

@@ -33,7 +33,7 @@ public:
 
     // Opens the window modally. Returns the focused group's id after
     // "Kaydet", an invalid value after "İptal".
-    static QVariant open(data::TFrm_DataModule &dm, QWidget *parent, qint64 focusGroup = -1);
+    static QVariant run(data::TFrm_DataModule &dm, QWidget *parent, qint64 focusGroup = -1);
 
     QTreeWidget *tree() const { return m_tree; }
     QMenu *menu() const { return m_menu; }

@@ -13,7 +13,7 @@ void registerWindows(common::WindowRegistry &registry)
                          return new CustomerListPage(ctx.dataModule, ctx.navigator, parent);
                      });
     registry.setHandler(common::nav::CustomerGroups, [](const common::NavRequest &r) -> QVariant {
-        return TFrm_Cari_Grup::open(*r.dataModule, r.from, r.arg(QStringLiteral("groupId"), -1).toLongLong());
+        return TFrm_Cari_Grup::run(*r.dataModule, r.from, r.arg(QStringLiteral("groupId"), -1).toLongLong());
     });
 }
 
