@@ -146,9 +146,12 @@ int main(int argc, char **argv)
         const double isqlCust = isqlMs({custLiteral + QStringLiteral(" ROWS 1 TO 50")}, 10);
         QString sumsLiteral = sumsPerCustomer + QStringLiteral("WHERE CARI_GRUP_ID=1 ORDER BY ID ");
         const double isqlCustSums = isqlMs({sumsLiteral + QStringLiteral(" ROWS 1 TO 50")}, 3);
-        // every customer sorted by balance: the list wraps its select to sort it
+        // every customer sorted by balance: the list sorts the keys of its
+        // wrapped select, then reads the page's rows by key
         auto sortedByBalance = [](const QString &select) {
-            return QStringLiteral("SELECT * FROM (%1) KQ ORDER BY KQ.BAKIYE DESC, ID ROWS 1 TO 50").arg(select);
+            return QStringLiteral("SELECT KQ.* FROM (SELECT KQ.ID AS KRY_K FROM (%1) KQ ORDER BY KQ.BAKIYE DESC, KQ.ID ROWS 1 TO 50) KK "
+                                  "LEFT JOIN (%1) KQ ON KQ.ID = KK.KRY_K ORDER BY KQ.BAKIYE DESC, KQ.ID")
+                .arg(select);
         };
         const double isqlSorted = isqlMs({sortedByBalance(data::customerBalanceSelect())}, 5);
         const double isqlSortedSums = isqlMs({sortedByBalance(sumsPerCustomer)}, 1);

@@ -54,6 +54,11 @@ struct GridColumn {
     Summary footer = Summary::None;           // in the grid's footer
     Summary groupSummary = Summary::None;     // below each group's rows
     Decoration decoration;
+    // A whole number shown with thousands dots and this word after it
+    // ("1.095 Gün"); empty: the number alone.
+    QString unit;
+    // Where the text sits when not where its kind puts it.
+    std::optional<Qt::Alignment> alignment;
 
     // The name the layout file and the filter know the column by.
     QString key() const { return field.isEmpty() ? caption : field.toUpper(); }
@@ -130,6 +135,8 @@ struct GridColumn {
     GridColumn &withFooter(Summary s) { footer = s; return *this; }
     GridColumn &withGroupSummary(Summary s) { groupSummary = s; return *this; }
     GridColumn &withDecoration(Decoration d) { decoration = std::move(d); return *this; }
+    GridColumn &withUnit(const QString &u) { unit = u; return *this; }
+    GridColumn &aligned(Qt::Alignment a) { alignment = a; return *this; }
 };
 
 } // namespace common

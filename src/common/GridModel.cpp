@@ -509,7 +509,13 @@ QString GridModel::displayText(int datasetRow, int column) const
     }
     if (col.kind == GridColumn::Kind::Check || col.kind == GridColumn::Kind::Notes)
         return {}; // drawn as a box or a marker
-    return formatValue(column, rawValue(datasetRow, column));
+    const QVariant v = rawValue(datasetRow, column);
+    if (!col.unit.isEmpty() && col.kind == GridColumn::Kind::Integer) {
+        // The whole-number format ends in a blank, which the unit follows.
+        if (const auto d = db::toDecimal(v))
+            return data::NumberFormat(0).format(*d) + col.unit;
+    }
+    return formatValue(column, v);
 }
 
 QVariant GridModel::cellData(int row, int column, int role) const
@@ -544,6 +550,8 @@ QVariant GridModel::cellData(int row, int column, int role) const
             return CellFormatter::isTrue(rawValue(row, column)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
+        if (col.alignment)
+            return int(*col.alignment | Qt::AlignVCenter);
         if (isNumeric(col.kind))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (col.kind == GridColumn::Kind::Check || col.kind == GridColumn::Kind::Notes)

@@ -29,6 +29,7 @@ QString captionOf(const QString &what)
         {nav::Users, QStringLiteral("Kullanıcı tanımları")},
         {nav::OwnFirm, QStringLiteral("Şirketim")},
         {nav::OpenOrderPhone, QStringLiteral("Açık sipariş kartı")},
+        {nav::CustomerImport, QStringLiteral("Cari aktarımı")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

@@ -64,6 +64,8 @@ inline const QString OwnFirm = QStringLiteral("sirketim");
 // handled by the library of the order card. Result: the order's TELEFON,
 // invalid when no order card is open. Ask canOpen() first.
 inline const QString OpenOrderPhone = QStringLiteral("siparis.acik.telefon");
+// Customers read from a spreadsheet.
+inline const QString CustomerImport = QStringLiteral("cari.aktar");
 } // namespace nav
 
 struct NavRequest {

@@ -1,7 +1,9 @@
 #include "customers/Windows.h"
 
 #include "common/WindowRegistry.h"
+#include "customers/CustomerListPage.h"
 #include "customers/TFrm_Cari_Arama.h"
+#include "customers/TFrm_Cari_Grup.h"
 #include "customers/TFrm_Cari_Kart.h"
 #include "customers/TFrm_Notlar.h"
 
@@ -10,11 +12,18 @@ namespace customers {
 void registerWindows(common::WindowRegistry &registry)
 {
     using common::NavRequest;
+    registry.addPage(QStringLiteral("cari.liste"), common::MainTab::Cariler,
+                     [](const common::PageContext &ctx, QWidget *parent) {
+                         return new CustomerListPage(ctx.dataModule, ctx.navigator, parent);
+                     });
     registry.setHandler(common::nav::CustomerCard, [](const NavRequest &r) -> QVariant {
         return TFrm_Cari_Kart::open(*r.dataModule, *r.navigator, TFrm_Cari_Kart::Request::fromArgs(r.args), r.from);
     });
     registry.setHandler(common::nav::CustomerSearch, [](const NavRequest &r) -> QVariant {
         return TFrm_Cari_Arama::open(*r.dataModule, *r.navigator, r.from);
+    });
+    registry.setHandler(common::nav::CustomerGroups, [](const NavRequest &r) -> QVariant {
+        return TFrm_Cari_Grup::run(*r.dataModule, r.from, r.arg(QStringLiteral("groupId"), -1).toLongLong());
     });
     registry.setHandler(common::nav::Notes, [](const NavRequest &r) -> QVariant {
         return TFrm_Notlar::open(*r.dataModule, r.arg(QStringLiteral("kind")).toInt(), r.id(), r.from);

@@ -96,6 +96,8 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     Tbl_Cari_Liste = make(IBTransaction, customerBalanceSelect() + QStringLiteral("WHERE CARI_GRUP_ID=:PR_ID ORDER BY ID "),
                           QStringLiteral("CARI"));
     Tbl_Cari_Liste->setMaster(Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
+    // A group may hold tens of thousands of customers: read a page at a time.
+    Tbl_Cari_Liste->setPageSize(100);
     Tbl_Cari_Arama = make(IBTransaction, QStringLiteral("select ID,CARI_KODU,CARI_ADI from cari"), QStringLiteral("CARI"));
     Tbl_Cari_Arama->setWrittenColumns({QStringLiteral("ID"), QStringLiteral("CARI_KODU"), QStringLiteral("CARI_ADI")});
     Tbl_Personel_Liste = make(IBTransaction, QStringLiteral("select * from personel ORDER BY personel"), QStringLiteral("PERSONEL"));

@@ -180,6 +180,7 @@ private:
         QVector<SortKey> keys;            // empty: pages by offset
         bool rebuilt = false;             // the statement is rebuilt around the select
         bool wrapped = false;             // ... as a derived table
+        bool keysFirst = false;           // ... sorted as keys, the page's rows joined after
         QString order;                    // ORDER BY of a rebuilt statement
     };
     // Where the last page ended.

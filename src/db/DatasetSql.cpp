@@ -252,6 +252,11 @@ void Dataset::planStatement(bool withKeys)
     m_plan.rebuilt = filtered;
     if (withKeys && !planKeys(userCol, collate))
         m_plan.keys.clear();
+    // The database sorts whole rows, every column of every row before the
+    // first page: seconds for a wide list of many thousand rows. Sorted as
+    // the keys alone, then joined to the page's rows, it sorts a few bytes
+    // a row.
+    m_plan.keysFirst = m_plan.wrapped && !m_plan.keys.isEmpty() && userCol >= 0 && userCol != fieldIndex(m_key);
     if (!m_plan.keys.isEmpty()) {
         QStringList items;
         for (const SortKey &k : m_plan.keys) {
@@ -467,9 +472,17 @@ QString Dataset::effectiveSql(bool paged, const QString &after) const
         QString inner = withoutOrderBy(base);
         if (!innerConds.isEmpty())
             inner = addCondition(inner, innerConds.join(QStringLiteral(" AND ")));
-        sql = QStringLiteral("SELECT * FROM (\n%1\n) KQ").arg(inner);
-        if (!conds.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        const QString where = conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        if (m_plan.keysFirst) {
+            // The page's keys in order, then their rows: the left join keeps
+            // the keys as the outer stream, each row read by its key.
+            const QString key = columnSql(fieldIndex(m_key), true);
+            const QString keys = QStringLiteral("SELECT %1 AS KRY_K FROM (\n%2\n) KQ%3\nORDER BY %4%5")
+                                     .arg(key, inner, where, m_plan.order, rows);
+            return QStringLiteral("SELECT KQ.* FROM (\n%1\n) KK\nLEFT JOIN (\n%2\n) KQ ON %3 = KK.KRY_K\nORDER BY %4")
+                .arg(keys, inner, key, m_plan.order);
+        }
+        sql = QStringLiteral("SELECT * FROM (\n%1\n) KQ").arg(inner) + where;
     } else {
         sql = withoutOrderBy(base);
         conds = innerConds + conds;

@@ -11,6 +11,8 @@
 #include "common/Prompt.h"
 #include "common/Shell.h"
 #include "common/WindowRegistry.h"
+#include "customers/CustomerListPage.h"
+#include "customers/Windows.h"
 #include "data/DataModule.h"
 #include "db/Error.h"
 #include "orders/OrderListPage.h"
@@ -148,6 +150,7 @@ void TestMainWindow::initTestCase()
 {
     // As the program does at start.
     orders::registerWindows(common::WindowRegistry::global());
+    customers::registerWindows(common::WindowRegistry::global());
 }
 
 void TestMainWindow::init()
@@ -216,12 +219,21 @@ void TestMainWindow::creationAndShow()
     QCOMPARE(w->PageControl->currentIndex(), 0);
 
     // the registered order list is on the order tab, read when shown
-    QCOMPARE(w->pages().size(), 1);
+    QCOMPARE(w->pages().size(), 2);
     auto *orderList = qobject_cast<orders::OrderListPage *>(w->pagesOn(TFrm_Ana_Form::PageSiparis).value(0));
     QVERIFY(orderList);
     QCOMPARE(orderList->parentWidget(), w->tb_cagri);
     QCOMPARE(TFrm_Ana_Form::layoutFile(*orderList), settingsFile("GrdCagri"));
     QVERIFY(dm->Tbl_Siparis_Liste->isActive());
+    // the customer page on its tab, read when the bar shows it
+    auto *customerList = qobject_cast<customers::CustomerListPage *>(w->pagesOn(TFrm_Ana_Form::PageCariler).value(0));
+    QVERIFY(customerList);
+    QCOMPARE(customerList->parentWidget(), w->tb_rehber);
+    QCOMPARE(TFrm_Ana_Form::layoutFile(*customerList), settingsFile("GrdRehber"));
+    w->onCariler();
+    QVERIFY(dm->Tbl_Cari_Liste->isActive());
+    QVERIFY(dm->Tbl_Cari_Grup_Liste->isActive());
+    w->onSiparisler();
 
     // shown: the company module is active, the device timer runs
     QVERIFY(dm->Tbl_Tanimlar->isActive());
