@@ -315,6 +315,13 @@ bool TFrm_Cari_Kart::save()
     bool saved = false;
     common::runCommand(this, [&] {
         writeRecord();
+        // The counter goes first, to the number drawn for this card, also
+        // when the operator typed another code; an emptied code used no
+        // number. A save refused below has used its number all the same.
+        if (m_isNew && !textOf(m_card->value(QStringLiteral("CARI_KODU"))).trimmed().isEmpty()) {
+            m_dm.PendingCustomerNumber = m_drawnCode;
+            m_dm.WriteBackCounter(1);
+        }
         const QString phone = openOrderPhone();
         if (!phone.isEmpty() && phoneTakenTwice(phone)) {
             Prompt::instance().info(this, QStringLiteral("Telefon No Rehberde Kayıtlı !"));
@@ -330,12 +337,6 @@ bool TFrm_Cari_Kart::save()
         // attempt: a new customer's row stays, the card keeps what was typed.
         data::SaveScope scope(*m_session, data::SaveScope::Finish::Retaining, data::SaveScope::OnError::UndoScope);
         scope.post(*m_card);
-        // The counter goes to the number drawn for this card, also when the
-        // operator typed another code; an emptied code used no number.
-        if (m_isNew && !textOf(m_card->value(QStringLiteral("CARI_KODU"))).trimmed().isEmpty()) {
-            m_dm.PendingCustomerNumber = m_drawnCode;
-            m_dm.WriteBackCounter(1);
-        }
         scope.commit();
         saved = true;
     });
@@ -353,7 +354,8 @@ bool TFrm_Cari_Kart::save()
 
 void TFrm_Cari_Kart::reject()
 {
-    // Undoes the opener's new row too; the counter was never written.
+    // Undoes the opener's new row too; the counter stays where a refused
+    // save may have put it.
     common::runCommand(this, [&] { m_session->cancel(); });
     finish();
     QDialog::reject();

@@ -184,7 +184,8 @@ void TestCustomerCard::newCustomerCounter_data()
     QTest::newRow("edited code advances to the drawn number") << "X-77" << false << false << "000006" << true;
     QTest::newRow("emptied code does not advance") << "" << false << false << "000005" << true;
     QTest::newRow("İptal") << "=" << false << true << "000005" << false;
-    QTest::newRow("refused, then İptal") << "=" << true << true << "000005" << false;
+    // A refused save has used its number: İptal then leaves a gap.
+    QTest::newRow("refused, then İptal") << "=" << true << true << "000006" << false;
     QTest::newRow("refused, then saved") << "=" << true << false << "000006" << true;
 }
 
@@ -217,7 +218,7 @@ void TestCustomerCard::newCustomerCounter()
         card->Cmb_Grup->setCurrentIndex(-1);
         QVERIFY(!card->save());
         QCOMPARE(f.prompt.texts(), QStringList{"Bir grup seçiniz."});
-        QCOMPARE(f.counter(), QStringLiteral("000005"));
+        QCOMPARE(f.counter(), QStringLiteral("000006"));
         card->Cmb_Grup->setCurrentIndex(group);
         f.prompt.clear();
     }
@@ -287,9 +288,9 @@ void TestCustomerCard::phoneCheck()
         QCOMPARE(f.prompt.last().caption, QStringLiteral("Bilgi"));
         QCOMPARE(f.prompt.last().icon, common::Prompt::Icon::Information);
         QCOMPARE(card->result(), int(QDialog::Rejected));
-        // Nothing committed, nothing counted.
+        // Nothing committed; a new customer's number is used all the same.
         QVERIFY(f.customerValue(id, "CARI_ADI").toString() != QLatin1String("DENEME"));
-        QCOMPARE(f.counter(), QStringLiteral("000005"));
+        QCOMPARE(f.counter(), customer < 0 ? QStringLiteral("000006") : QStringLiteral("000005"));
         QCOMPARE(TFrm_Cari_Kart::newCustomerId(Origin::OrderCard), -1);
     } else {
         QVERIFY(f.prompt.messages().isEmpty());
@@ -357,7 +358,7 @@ void TestCustomerCard::tooLongTextKeepsTheCardOpen()
     };
     QCOMPARE(typed(), tooLong);
     QCOMPARE(f.customerValue(card->customerId(), "TELEFON_2").toString(), before);
-    QCOMPARE(f.counter(), QStringLiteral("000005"));
+    QCOMPARE(f.counter(), customer < 0 ? QStringLiteral("000006") : QStringLiteral("000005"));
 
     // Shortened, the same card saves what was typed, the new row included.
     setText(control, tooLong.left(length - 1));
