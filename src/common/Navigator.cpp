@@ -19,6 +19,7 @@ QString captionOf(const QString &what)
         {nav::CustomerSearch, QStringLiteral("Cari arama")},
         {nav::CustomerGroups, QStringLiteral("Cari grupları")},
         {nav::Notes, QStringLiteral("Notlar")},
+        {nav::OrderPrint, QStringLiteral("Sipariş çıktısı")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

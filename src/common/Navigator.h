@@ -27,13 +27,15 @@ namespace nav {
 // The customer card: "id" (-1 for a new customer). Result: the customer's
 // id once saved, invalid when left without saving.
 inline const QString CustomerCard = QStringLiteral("cari.kart");
-// The order card of an existing order: "id".
+// The order card of an existing order: "id"; "modal" true for the cash book
+// and the ledger, which wait until the card is closed.
 inline const QString OrderCard = QStringLiteral("siparis.kart");
 // A new order for an incoming call: "line", "phone", "customerId" (-1 when
 // the number is unknown).
 inline const QString NewOrderForCall = QStringLiteral("siparis.cagri");
-// A new order: "customerId" (optional, -1 for none). Result: the order's id
-// once saved.
+// A new order: "customerId" (optional, -1 for none). Result: the id of the
+// order the card opened on (kept only if the operator saves it), invalid
+// when no card opened.
 inline const QString NewOrder = QStringLiteral("siparis.yeni");
 // The customer search window. Result: the chosen customer's id, invalid
 // when closed without a choice.
@@ -43,6 +45,9 @@ inline const QString CustomerSearch = QStringLiteral("cari.arama");
 inline const QString CustomerGroups = QStringLiteral("cari.grup");
 // The notes window: "kind" (1 customer, 2 product), "id".
 inline const QString Notes = QStringLiteral("notlar");
+// The printout of an order: "id", "mode" ("onizleme" preview, "yazdir"
+// print, "tasarla" design the template).
+inline const QString OrderPrint = QStringLiteral("siparis.yazdir");
 } // namespace nav
 
 struct NavRequest {
