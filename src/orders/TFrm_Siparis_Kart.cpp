@@ -590,6 +590,12 @@ void TFrm_Siparis_Kart::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void TFrm_Siparis_Kart::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+}
+
 bool TFrm_Siparis_Kart::askKeepOnExit()
 {
     if (common::Prompt::instance().confirm(this, QStringLiteral("Tamamlanmayan siparişiniz var.\r\nSiparişi kaydetmek istiyor musunuz?"),

@@ -142,7 +142,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Esc does not close the card: "Kaydet" and "İptal" do.
-    void reject() override {}
+    void reject() override;
 
 private:
     TFrm_Siparis_Kart(data::TFrm_DataModule &dm, common::Navigator *navigator, QWidget *parent);
