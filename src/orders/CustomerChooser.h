@@ -1,17 +1,19 @@
 #pragma once
 // The order card's customer chooser: the customer's name in a field that
-// completes what the operator types from the customers sorted by name
-// (Turkish letters and case folded, so "sisli" finds "ŞİŞLİ SU"), Up and
-// Down step through the neighbouring names, Delete clears the choice, and a
-// drop-down lists every name for the mouse. The choice is taken when the
-// field is left (Enter moves on like Tab) and told once through chosen().
+// completes what the operator types with the first customer, sorted by
+// name, whose name starts with it (as typed, in capitals or capitalised the
+// Turkish way, so "şiş" finds "ŞİŞLİ SU" and "Şişli Su"), Delete clears the
+// choice, and a drop-down (F4, Alt+Down, Down or the button) lists the names
+// from there on. The choice is taken when the field is left (Enter moves on
+// like Tab) and told once through chosen().
 //
-// The names are read only when first needed: a firm has tens of thousands
-// of customers, and an order from a known caller never needs the list.
+// A firm has a hundred thousand customers: every look-up is a short read
+// along the name index, never the whole list.
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QListView;
@@ -25,19 +27,17 @@ public:
     struct Entry {
         qint64 id = -1;
         QString name;
-        QString folded; // the name as the search compares it
     };
-    // Reads every customer, sorted by name.
-    using Loader = std::function<QVector<Entry>()>;
+    // The first customer, in name order, whose name starts with the text
+    // exactly as given.
+    using Finder = std::function<std::optional<Entry>(const QString &prefix)>;
+    // Up to count customers in name order from the name on (the name itself
+    // included).
+    using Lister = std::function<QVector<Entry>(const QString &from, int count)>;
 
     explicit CustomerChooser(QWidget *parent = nullptr);
 
-    void setLoader(Loader loader) { m_loader = std::move(loader); }
-    // The names are read again when next needed (a customer was added or renamed).
-    void invalidate();
-    bool isLoaded() const { return m_loaded; }
-    // The names, read now if they are not yet.
-    const QVector<Entry> &entries();
+    void setSource(Finder finder, Lister lister);
 
     // Shows a customer without telling anyone (-1: none).
     void setCurrent(qint64 id, const QString &name);
@@ -49,8 +49,10 @@ public:
     QListView *popupList() const;
     void setReadOnly(bool ro);
 
-    // The first entry whose name starts with the text (folded), -1 when none.
-    int findPrefix(const QString &text);
+    // The customer the typed text completes to, if any.
+    std::optional<Entry> find(const QString &typed);
+    // The ways an operator may have written the letters of a name.
+    static QStringList spellings(const QString &typed);
 
 signals:
     // The operator chose another customer; -1 when the choice was cleared.
@@ -62,27 +64,24 @@ protected:
 private:
     void onTextEdited(const QString &text);
     void complete(const QString &typed);
-    void step(int delta);
     void clearChoice();
     void commit();
     void revert();
     void showList();
     void pickFromList(int row);
-    bool ensureLoaded();
 
     QLineEdit *m_edit;
     QToolButton *m_drop;
     QPointer<QWidget> m_popup;
     QListView *m_list = nullptr;
-    Loader m_loader;
-    QVector<Entry> m_entries;
-    bool m_loaded = false;
+    Finder m_finder;
+    Lister m_lister;
     qint64 m_current = -1;
     QString m_currentName;
-    // What leaving the field takes: an entry, NoMatch (typed text that
-    // names nobody: the choice stays) or Cleared.
-    static constexpr int NoChange = -3, NoMatch = -2, Cleared = -1;
-    int m_pending = NoChange;
+    // What leaving the field takes.
+    enum class Pending { NoChange, NoMatch, Cleared, Entry };
+    Pending m_pending = Pending::NoChange;
+    Entry m_pendingEntry;
 };
 
 } // namespace orders

@@ -84,19 +84,25 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule &dm, common::Navigato
     buildUi();
     wireControls();
     applyFormats();
-    cbCari->setLoader([this] {
+    // Short reads along the name index, in the card's transaction.
+    auto read = [this](const QString &sql, const QString &name, int count) {
         QVector<CustomerChooser::Entry> names;
-        const bool turkish = db::Query::scalar(m_dm.IBDatabase, m_session->transaction(),
-                                               QStringLiteral("select count(*) from rdb$collations where rdb$collation_name = 'TR_TR'"))
-                                 .toLongLong()
-            > 0;
         db::Query q(m_dm.IBDatabase, m_session->transaction());
-        q.prepare(QStringLiteral("select ID, CARI_ADI from cari order by cari_adi") + (turkish ? QStringLiteral(" collate tr_tr") : QString()));
+        q.prepare(sql.arg(count));
+        q.setParam(QStringLiteral("N"), name);
         q.execute();
         while (q.next())
-            names.push_back({q.value(0).toLongLong(), q.value(1).toString(), {}});
+            names.push_back({q.value(0).toLongLong(), q.value(1).toString()});
         return names;
-    });
+    };
+    cbCari->setSource(
+        [read](const QString &prefix) -> std::optional<CustomerChooser::Entry> {
+            const auto found = read(QStringLiteral("select first %1 ID, CARI_ADI from cari where cari_adi starting with :N order by cari_adi"), prefix, 1);
+            return found.isEmpty() ? std::nullopt : std::optional(found.first());
+        },
+        [read](const QString &from, int count) {
+            return read(QStringLiteral("select first %1 ID, CARI_ADI from cari where cari_adi >= :N order by cari_adi"), from, count);
+        });
     m_host = navigator ? navigator->host() : nullptr;
     if (m_host)
         m_host->installEventFilter(this);
@@ -450,11 +456,6 @@ void TFrm_Siparis_Kart::onCustomerChosen(qint64 id)
     loadHeader();
 }
 
-void TFrm_Siparis_Kart::reloadCustomers()
-{
-    cbCari->invalidate();
-}
-
 void TFrm_Siparis_Kart::onCariKart()
 {
     const QVariant cari = Tbl_Siparis->value(QStringLiteral("CARI_ID"));
@@ -467,7 +468,6 @@ void TFrm_Siparis_Kart::onCariKart()
     m_navigator->open(common::nav::CustomerCard, {{QStringLiteral("id"), cari.toLongLong()}}, this);
     // The customer may have been changed there: name, phone, picture, notes.
     common::runCommand(this, [&] {
-        reloadCustomers();
         m_photoCustomer = -2;
         refreshHeader();
         if (Tbl_Cari_Rapor->isActive())
@@ -494,7 +494,6 @@ void TFrm_Siparis_Kart::onCariEkle()
     if (!saved.isValid() || saved.toLongLong() <= 0)
         return;
     NewCustomerId = saved.toLongLong();
-    reloadCustomers();
     onCustomerChosen(NewCustomerId);
 }
 

@@ -178,7 +178,6 @@ private:
     bool writeCollectionCell(int record, const QString &field, const QVariant &value);
     void appendCollection(const QVariant &amount);
     void openCustomerReport(qint64 id);
-    void reloadCustomers();
     void noteWritten(const QString &table, const QVariant &key);
 
     // ending
