@@ -156,11 +156,27 @@ int main(int argc, char **argv)
                                                        "where stok_id=stok.id) as dolu from stok where stok_grup_id = 1 order by id")},
                                        1);
 
-        data::TFrm_DataModule dm;
         db::ConnectionParams p;
         p.database = g_db;
+        {
+            // The program folds the summaries in the background at every
+            // start; done here first, so the figures are those of a working
+            // day rather than of the first minute.
+            db::Connection c;
+            c.open(p);
+            QElapsedTimer t;
+            t.start();
+            data::foldSummaries(c);
+            std::printf("summaries folded first in %.1f s\n", t.nsecsElapsed() / 1e9);
+        }
+        data::TFrm_DataModule dm;
         dm.connectTo(p);
-        dm.activate();
+        // What activate() does, but the fold.
+        dm.Tbl_Tanimlar->open();
+        for (db::Transaction *tr : {&dm.IBTransaction, &dm.Tr_Tanim, &dm.Tr_Kayit})
+            tr->ensureStarted();
+        dm.Para_Ondalik();
+        dm.Miktar_Ondalik();
         const qint64 customers = db::Query::scalar(dm.IBDatabase, dm.IBTransaction, QStringLiteral("select count(*) from cari")).toLongLong();
         std::printf("database: %s, %lld customers\n\n", qPrintable(g_db), customers);
 
