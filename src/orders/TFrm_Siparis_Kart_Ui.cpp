@@ -185,10 +185,12 @@ QWidget *TFrm_Siparis_Kart::buildHeader()
 
     cbCari = new CustomerChooser(box);
     cbCari->setObjectName(QStringLiteral("cbCari"));
-    cbCari->setMinimumWidth(280);
+    cbCari->setMinimumWidth(220);
     btnCariEkle = commandButton(QStringLiteral("Ekle"), "btnCariEkle", box);
     btnCariKart = commandButton(QStringLiteral("Kart"), "btnCariKart", box);
     btnCariAra = commandButton(QStringLiteral("Ara"), "btnCariAra", box);
+    for (QPushButton *b : {btnCariEkle, btnCariKart, btnCariAra})
+        b->setFixedWidth(52);
     auto *who = new QHBoxLayout;
     who->addWidget(cbCari, 1);
     who->addWidget(btnCariEkle);
@@ -256,15 +258,16 @@ QWidget *TFrm_Siparis_Kart::buildHeader()
     lblBakiye->setObjectName(QStringLiteral("lblBakiye"));
     lblBakiye->setStyleSheet(QStringLiteral("color: red;"));
     for (QLabel *l : {lblSiparisNo, lblTelefonNo, lblBakiye})
-        big(l, 12);
+        big(l, 11);
     pl->addWidget(new QLabel(QStringLiteral("SİPARİŞ NO :"), panel), 0, 0);
     pl->addWidget(lblSiparisNo, 0, 1);
     pl->addWidget(new QLabel(QStringLiteral("TELEFON NO :"), panel), 1, 0);
     pl->addWidget(lblTelefonNo, 1, 1);
     pl->addWidget(new QLabel(QStringLiteral("SON BAKİYE :"), panel), 2, 0);
     pl->addWidget(lblBakiye, 2, 1);
-    panel->setMinimumWidth(260);
-    grid->addWidget(panel, 0, 5, 5, 1, Qt::AlignTop);
+    panel->setFixedWidth(290);
+    pl->setRowStretch(3, 1);
+    grid->addWidget(panel, 0, 5, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return box;
@@ -316,7 +319,7 @@ QWidget *TFrm_Siparis_Kart::buildDetailTab()
     equals.fixedText = QStringLiteral("=");
     m_linesModel->setColumns({
         EditColumn::make(Kind::Quantity, QStringLiteral("Miktar"), QStringLiteral("MIKTAR"), 70, true),
-        EditColumn::make(Kind::Text, QStringLiteral("Birim"), QStringLiteral("BIRIM"), 60),
+        EditColumn::make(Kind::Text, QStringLiteral("Birim"), QStringLiteral("BIRIM"), 80),
         times,
         EditColumn::make(Kind::Money, QStringLiteral("Birim Fiyat"), QStringLiteral("BIRIM_FIYAT"), 95, true),
         equals,
@@ -324,8 +327,7 @@ QWidget *TFrm_Siparis_Kart::buildDetailTab()
     });
     m_linesModel->setTitle([this](int record) { return lineTitle(record); });
     grdSatir->setGridModel(m_linesModel);
-    grdSatir->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                              | QAbstractItemView::SelectedClicked);
+    grdSatir->horizontalHeader()->setStretchLastSection(true);
     right->addWidget(grdSatir, 1);
 
     auto *totals = new QGridLayout;
@@ -412,6 +414,7 @@ QWidget *TFrm_Siparis_Kart::buildDeliveryTab()
         EditColumn::make(Kind::Text, QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 90, true),
     });
     grdTahsilat->setGridModel(m_collectionsModel);
+    grdTahsilat->horizontalHeader()->setStretchLastSection(true);
     grdTahsilat->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                  | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     right->addWidget(grdTahsilat, 1);
@@ -502,7 +505,7 @@ void TFrm_Siparis_Kart::buildUi()
     lay->addWidget(pgSiparis, 1);
     lay->addWidget(buildBottom());
 
-    resize(1040, 720);
+    resize(1100, 720);
     setFixedSize(size());
 }
 
