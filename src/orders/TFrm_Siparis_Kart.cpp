@@ -183,7 +183,6 @@ TFrm_Siparis_Kart *TFrm_Siparis_Kart::OpenExistingOrder(data::TFrm_DataModule &d
         shown->show();
         return shown;
     }
-    shown->m_modal = true;
     h->edit();
     shown->exec(); // the card deletes itself when it closes
     return nullptr;

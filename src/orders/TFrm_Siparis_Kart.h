@@ -194,7 +194,6 @@ private:
     QPointer<QWidget> m_host;
     bool m_loading = false;
     bool m_closing = false;
-    bool m_modal = false;
     qint64 m_photoCustomer = -2;
     QString m_orderNumber; // handed out when a new order opened
     QList<QPair<QString, QVariant>> m_written;

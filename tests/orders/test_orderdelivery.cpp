@@ -158,6 +158,20 @@ void TestOrderDelivery::teslimEdildi()
     QCOMPARE(card->edTeslimSuresi->text(), QString());
     QCOMPARE(card->cbDurum->currentText(), QStringLiteral("Tamamlandı"));
 
+    // A delivery moment typed in: the database works out how long it took.
+    card->edTarih->setDate(QDate(2024, 3, 1));
+    emit card->edTarih->editingFinished();
+    card->edSaat->setTime(QTime(9, 0));
+    emit card->edSaat->editingFinished();
+    card->edTeslim->setDate(QDate(2024, 3, 2));
+    emit card->edTeslim->editingFinished();
+    card->edTeslimSaat->setTime(QTime(10, 30));
+    emit card->edTeslimSaat->editingFinished();
+    QCOMPARE(card->edTeslimSuresi->text(), QStringLiteral("1 gün 1 saat 30 dakika"));
+    // The lines follow the order's date.
+    QCOMPARE(Fixture::inCard(card, QStringLiteral("select tarih from siparis_stok where siparis_id = %1").arg(card->orderId())).toDate(),
+             QDate(2024, 3, 1));
+
     // The courier chooser; Delete clears it.
     QCOMPARE(card->cbPersonel->currentText(), QStringLiteral("Kurye Ali"));
     card->cbPersonel->setCurrentIndex(2);
