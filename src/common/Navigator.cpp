@@ -30,6 +30,7 @@ QString captionOf(const QString &what)
         {nav::OwnFirm, QStringLiteral("Şirketim")},
         {nav::OpenOrderPhone, QStringLiteral("Açık sipariş kartı")},
         {nav::CustomerImport, QStringLiteral("Cari aktarımı")},
+        {nav::OrderPrint, QStringLiteral("Sipariş çıktısı")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

@@ -30,13 +30,15 @@ namespace nav {
 // notification), "phone" (the first phone number) and "groupId" (the
 // group; the first group when missing).
 inline const QString CustomerCard = QStringLiteral("cari.kart");
-// The order card of an existing order: "id".
+// The order card of an existing order: "id"; "modal" true for the cash book
+// and the ledger, which wait until the card is closed.
 inline const QString OrderCard = QStringLiteral("siparis.kart");
 // A new order for an incoming call: "line", "phone", "customerId" (-1 when
 // the number is unknown).
 inline const QString NewOrderForCall = QStringLiteral("siparis.cagri");
-// A new order: "customerId" (optional, -1 for none). Result: the order's id
-// once saved.
+// A new order: "customerId" (optional, -1 for none). Result: the id of the
+// order the card opened on (kept only if the operator saves it), invalid
+// when no card opened.
 inline const QString NewOrder = QStringLiteral("siparis.yeni");
 // The customer search window. Result: the chosen customer's id (the last
 // customer saved in a card opened from the window), invalid when closed
@@ -66,6 +68,9 @@ inline const QString OwnFirm = QStringLiteral("sirketim");
 inline const QString OpenOrderPhone = QStringLiteral("siparis.acik.telefon");
 // Customers read from a spreadsheet.
 inline const QString CustomerImport = QStringLiteral("cari.aktar");
+// The printout of an order: "id", "mode" ("onizleme" preview, "yazdir"
+// print, "tasarla" design the template).
+inline const QString OrderPrint = QStringLiteral("siparis.yazdir");
 } // namespace nav
 
 struct NavRequest {

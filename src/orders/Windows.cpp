@@ -2,8 +2,16 @@
 
 #include "common/WindowRegistry.h"
 #include "orders/OrderListPage.h"
+#include "orders/TFrm_Siparis_Kart.h"
 
 namespace orders {
+
+namespace {
+QVariant idOf(TFrm_Siparis_Kart *card)
+{
+    return card ? QVariant(card->orderId()) : QVariant();
+}
+} // namespace
 
 void registerWindows(common::WindowRegistry &registry)
 {
@@ -11,6 +19,21 @@ void registerWindows(common::WindowRegistry &registry)
                      [](const common::PageContext &ctx, QWidget *parent) {
                          return new OrderListPage(ctx.dataModule, parent);
                      });
+    registry.setHandler(common::nav::OrderCard, [](const common::NavRequest &r) -> QVariant {
+        const bool modal = r.arg(QStringLiteral("modal"), false).toBool();
+        TFrm_Siparis_Kart *card = TFrm_Siparis_Kart::OpenExistingOrder(*r.dataModule, r.navigator, r.id(), modal, r.from);
+        return modal ? QVariant() : idOf(card);
+    });
+    registry.setHandler(common::nav::NewOrder, [](const common::NavRequest &r) -> QVariant {
+        return idOf(TFrm_Siparis_Kart::OpenNewOrder(*r.dataModule, r.navigator, 2,
+                                                    r.arg(QStringLiteral("customerId"), -1).toLongLong(), {}, {}, r.from));
+    });
+    registry.setHandler(common::nav::NewOrderForCall, [](const common::NavRequest &r) -> QVariant {
+        return idOf(TFrm_Siparis_Kart::OpenNewOrder(*r.dataModule, r.navigator, 1,
+                                                    r.arg(QStringLiteral("customerId"), -1).toLongLong(),
+                                                    r.arg(QStringLiteral("line")).toString(),
+                                                    r.arg(QStringLiteral("phone")).toString(), r.from));
+    });
 }
 
 } // namespace orders

@@ -507,12 +507,13 @@ void TestMainWindow::navigatorRunsRegisteredHandlers()
     QCOMPARE(m_f->prompt.last().kind, Prompt::Kind::Error);
     QCOMPARE(m_f->prompt.last().text, QStringLiteral("Sunucu bağlantısı koptu"));
 
-    // nobody handles a new order for a call yet: a notice, not silence
-    const common::CallInfo call{QStringLiteral("2"), QStringLiteral("5321234567"), 41};
-    QVERIFY(!nav->newOrderForCall(call).isValid());
+    // a request nobody handles: a notice, not silence
+    QVERIFY(!nav->open(QStringLiteral("deneme.yok")).isValid());
     QCOMPARE(m_f->prompt.last().kind, Prompt::Kind::Info);
     QCOMPARE(m_f->prompt.last().text,
-             QStringLiteral("Çağrıdan yeni sipariş açılamadı: bu pencere programın bu sürümünde henüz yok."));
+             QStringLiteral("İstenen pencere açılamadı: bu pencere programın bu sürümünde henüz yok."));
+
+    const common::CallInfo call{QStringLiteral("2"), QStringLiteral("5321234567"), 41};
 
     nav->setHandler(common::nav::NewOrderForCall, [&seen](const NavRequest &r) {
         seen = r;
