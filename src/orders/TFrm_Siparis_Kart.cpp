@@ -487,6 +487,7 @@ void TFrm_Siparis_Kart::onCariEkle()
         return;
     const QVariant saved = m_navigator->open(common::nav::CustomerCard,
                                              {{QStringLiteral("id"), -1},
+                                              {QStringLiteral("origin"), 5}, // the order card
                                               {QStringLiteral("phone"), Tbl_Siparis->value(QStringLiteral("TELEFON"))}},
                                              this);
     // Left without saving: the order keeps its customer.

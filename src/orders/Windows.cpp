@@ -3,6 +3,7 @@
 #include "common/WindowRegistry.h"
 #include "orders/OrderListPage.h"
 #include "orders/TFrm_Siparis_Kart.h"
+#include "db/Dataset.h"
 
 namespace orders {
 
@@ -23,6 +24,14 @@ void registerWindows(common::WindowRegistry &registry)
         const bool modal = r.arg(QStringLiteral("modal"), false).toBool();
         TFrm_Siparis_Kart *card = TFrm_Siparis_Kart::OpenExistingOrder(*r.dataModule, r.navigator, r.id(), modal, r.from);
         return modal ? QVariant() : idOf(card);
+    });
+    // The customer card checks a new customer's phone against the order
+    // being taken.
+    registry.setHandler(common::nav::OpenOrderPhone, [](const common::NavRequest &) -> QVariant {
+        TFrm_Siparis_Kart *card = TFrm_Siparis_Kart::current();
+        if (!card || !card->Tbl_Siparis->isActive() || card->Tbl_Siparis->isEmpty())
+            return {};
+        return card->Tbl_Siparis->value(QStringLiteral("TELEFON")).toString();
     });
     registry.setHandler(common::nav::NewOrder, [](const common::NavRequest &r) -> QVariant {
         return idOf(TFrm_Siparis_Kart::OpenNewOrder(*r.dataModule, r.navigator, 2,
