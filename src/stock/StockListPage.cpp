@@ -10,6 +10,7 @@
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "stock/GroupTreeModel.h"
+#include "stock/MovementTabs.h"
 #include "stock/TFrm_Stok_Kart.h"
 
 #include <QHeaderView>
@@ -121,8 +122,15 @@ StockListPage::StockListPage(data::TFrm_DataModule &dm, common::Navigator &navig
     layout->removeWidget(g);
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->setObjectName(QStringLiteral("SplitGrup"));
+    m_movements = new MovementTabs(dm, navigator, this);
+    auto *right = new QSplitter(Qt::Vertical, m_split);
+    right->setObjectName(QStringLiteral("SplitHareket"));
+    right->addWidget(g);
+    right->addWidget(m_movements);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
     m_split->addWidget(m_tree);
-    m_split->addWidget(g);
+    m_split->addWidget(right);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({175, 800});
     layout->addWidget(m_split, 1);
@@ -141,6 +149,11 @@ StockListPage::~StockListPage()
 void StockListPage::query()
 {
     openLists();
+    // The movements of the product now focused, on the first sub-tab.
+    if (m_movements->currentIndex() != MovementTabs::Movements)
+        m_movements->setCurrentIndex(MovementTabs::Movements);
+    else
+        m_movements->reloadShown();
 }
 
 void StockListPage::openLists()
@@ -336,6 +349,9 @@ void StockListPage::onNotlar()
         return;
     }
     m_navigator.open(common::nav::Notes, {{QStringLiteral("kind"), 2}, {QStringLiteral("id"), id}}, window());
+    // Both sub-tabs read again, the first one shown.
+    m_movements->setCurrentIndex(MovementTabs::Orders);
+    m_movements->setCurrentIndex(MovementTabs::Movements);
 }
 
 void StockListPage::onExceldenAktar()
@@ -373,12 +389,14 @@ void StockListPage::onTumunuGoster()
 
 bool StockListPage::readLayout(const QString &file)
 {
-    return common::ListPage::readLayout(file);
+    const bool products = common::ListPage::readLayout(file);
+    return m_movements->restoreLayouts(file) && products;
 }
 
 bool StockListPage::writeLayout(const QString &file)
 {
-    return common::ListPage::writeLayout(file);
+    const bool products = common::ListPage::writeLayout(file);
+    return m_movements->storeLayouts(file) && products;
 }
 
 } // namespace stock

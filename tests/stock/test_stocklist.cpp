@@ -262,7 +262,7 @@ void TestStockList::cardRefusesWhatDoesNotRead()
         QCOMPARE(f.prompt.last().text, stock::NumberBox::notANumberText());
         QCOMPARE(f.prompt.last().caption, QStringLiteral("Uyarı"));
         QVERIFY(card->isVisible());
-        QCOMPARE(QApplication::focusWidget(), card->price(2));
+        QCOMPARE(card->focusWidget(), card->price(2));
         card->onIptal();
     });
     f.page->onDuzenle();
