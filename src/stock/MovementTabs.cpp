@@ -135,7 +135,6 @@ MovementTabs::MovementTabs(data::TFrm_DataModule &dm, common::Navigator &navigat
     connect(m_moves, &common::ListGrid::editRequested, this, &MovementTabs::onHareketDuzenle);
     connect(m_orders, &common::ListGrid::editRequested, this, &MovementTabs::onSiparisDuzenle);
     connect(&dm, &data::TFrm_DataModule::formatsChanged, this, &MovementTabs::applyFormats);
-    connect(&dm.changes(), &data::ChangeNotifier::committed, this, &MovementTabs::onCommitted);
 }
 
 QPushButton *MovementTabs::command(const char *name, const QString &icon, const QString &caption, void (MovementTabs::*slot)())
@@ -190,20 +189,23 @@ void MovementTabs::reloadShown()
     });
 }
 
-void MovementTabs::reRead(common::ListGrid *grid)
+void MovementTabs::reReadShown()
 {
-    db::Dataset *ds = grid->dataset();
+    db::Dataset *ds = (currentIndex() == Orders ? m_orders : m_moves)->dataset();
     if (ds->isActive())
-        common::runCommand(this, [&] { ds->reopen(); });
+        ds->reopen();
 }
 
-void MovementTabs::onCommitted(const data::ChangeSet &changes)
+void MovementTabs::detach()
 {
-    // Rows of the product, their orders, customers and places.
-    if (!changes.touchesAny({QStringLiteral("SIPARIS_STOK"), QStringLiteral("SIPARIS"), QStringLiteral("CARI"),
-                             QStringLiteral("TESLIM_YERI")}))
-        return;
-    reRead(currentIndex() == Orders ? m_orders : m_moves);
+    for (db::Dataset *ds : {m_moves->dataset(), m_orders->dataset()})
+        ds->setMaster(nullptr, {}, {});
+}
+
+void MovementTabs::attach()
+{
+    for (db::Dataset *ds : {m_moves->dataset(), m_orders->dataset()})
+        ds->setMaster(m_dm.Tbl_Stok_Liste, Id, Id.toLower());
 }
 
 bool MovementTabs::restoreLayouts(const QString &productFile)
@@ -303,6 +305,8 @@ void MovementTabs::onHareketDuzenle()
                             window());
             if (w.found())
                 w.exec();
+            else
+                common::Prompt::instance().info(window(), QStringLiteral("Kayıt Bulunumadı !"));
             break;
         }
         case Transfer:

@@ -15,10 +15,7 @@ class ListGrid;
 class Navigator;
 } // namespace common
 
-namespace data {
-class ChangeSet;
-class TFrm_DataModule;
-} // namespace data
+namespace data { class TFrm_DataModule; }
 
 namespace stock {
 
@@ -39,6 +36,12 @@ public:
 
     // Clears the shown tab's filter and reads its list again.
     void reloadShown();
+    // Reads the shown tab's list again, keeping its row (after a save).
+    void reReadShown();
+    // While the product list is read again its cursor passes other rows:
+    // the two lists stop following it meanwhile, and are read once after.
+    void detach();
+    void attach();
 
     // Layout files of the two grids, beside the product list's.
     bool restoreLayouts(const QString &productFile);
@@ -64,8 +67,6 @@ private:
     void applyFormats();
     void newVoucher(int kind);
     void editPair(int kind, qint64 rowId, const QVariant &mainId);
-    void onCommitted(const data::ChangeSet &changes);
-    void reRead(common::ListGrid *grid);
 
     data::TFrm_DataModule &m_dm;
     common::Navigator &m_navigator;

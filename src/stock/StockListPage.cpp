@@ -71,8 +71,10 @@ StockListPage::StockListPage(data::TFrm_DataModule &dm, common::Navigator &navig
     dm.Tbl_Stok_Liste->setSelectSql(groupedSelect());
     dm.Tbl_Stok_Liste->setMaster(dm.Tbl_Stok_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
     g->setDataset(dm.Tbl_Stok_Liste);
-    // "Mevcut" follows every movement; names, units and notes the products.
-    reReadOn({QStringLiteral("STOK"), QStringLiteral("SIPARIS_STOK")});
+    // The page reads its three lists again itself after a save (see
+    // onCommittedHere): the list page's own re-read would read the
+    // movements of every product the cursor passes on the way.
+    reReadOn({});
 
     // --- commands
     auto command = [this](const char *name, const QString &icon, const QString &caption, void (StockListPage::*slot)()) {
@@ -159,42 +161,55 @@ void StockListPage::query()
 void StockListPage::openLists()
 {
     data::TFrm_DataModule &dm = dataModule();
+    db::Dataset *groups = dm.Tbl_Stok_Grup_Liste;
+    db::Dataset *products = dm.Tbl_Stok_Liste;
+    // Each list read once, the cursors kept: the lists below follow again
+    // only when the one above stands where it will stay.
+    m_movements->detach();
     if (!m_flat) {
-        if (dm.Tbl_Stok_Grup_Liste->isActive())
-            dm.Tbl_Stok_Grup_Liste->reopen();
-        else
-            dm.Tbl_Stok_Grup_Liste->open();
-        m_groupsStale = false;
+        products->setMaster(nullptr, {}, {});
+        groups->isActive() ? groups->reopen() : groups->open();
+        products->setMaster(groups, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
     }
-    if (dm.Tbl_Stok_Liste->isActive())
-        dm.Tbl_Stok_Liste->reopen();
-    else
-        dm.Tbl_Stok_Liste->open();
+    products->isActive() ? products->reopen() : products->open();
+    m_movements->attach();
+    m_groupsStale = m_productsStale = m_movesStale = false;
 }
 
-void StockListPage::reReadGroups()
+void StockListPage::reReadStale()
 {
-    db::Dataset *groups = dataModule().Tbl_Stok_Grup_Liste;
-    m_groupsStale = false;
-    if (groups->isActive())
-        groups->reopen();
+    db::Dataset *products = dataModule().Tbl_Stok_Liste;
+    const bool groups = m_groupsStale && !m_flat && dataModule().Tbl_Stok_Grup_Liste->isActive();
+    const bool list = (m_productsStale || groups) && products->isActive();
+    const bool moves = m_movesStale;
+    if (groups || list) {
+        const qint64 before = focusedProduct();
+        openLists();
+        if (focusedProduct() != before || moves)
+            m_movements->reReadShown();
+    } else if (moves) {
+        m_movements->reReadShown();
+    }
+    m_groupsStale = m_productsStale = m_movesStale = false;
 }
 
 void StockListPage::onCommittedHere(const data::ChangeSet &changes)
 {
-    if (!changes.touches(QStringLiteral("STOK_GRUP")) || m_flat)
-        return;
+    m_groupsStale |= changes.touches(QStringLiteral("STOK_GRUP"));
+    // "Mevcut" follows every movement; names, units and notes the products.
+    m_productsStale |= changes.touchesAny({QStringLiteral("STOK"), QStringLiteral("SIPARIS_STOK")});
+    // The movements show their orders' customers and their places.
+    m_movesStale |= changes.touchesAny({QStringLiteral("SIPARIS_STOK"), QStringLiteral("SIPARIS"), QStringLiteral("CARI"),
+                                        QStringLiteral("TESLIM_YERI")});
     if (isVisible())
-        common::runCommand(this, [this] { reReadGroups(); });
-    else
-        m_groupsStale = true;
+        common::runCommand(this, [this] { reReadStale(); });
 }
 
 void StockListPage::showEvent(QShowEvent *event)
 {
     common::ListPage::showEvent(event);
-    if (m_groupsStale && dataModule().isConnected())
-        common::runCommand(this, [this] { reReadGroups(); });
+    if (dataModule().isConnected() && (m_groupsStale || m_productsStale || m_movesStale))
+        common::runCommand(this, [this] { reReadStale(); });
 }
 
 void StockListPage::pageShown()

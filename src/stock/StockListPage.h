@@ -66,7 +66,8 @@ protected:
 
 private:
     void openLists();
-    void reReadGroups();
+    // After a save: what it changed read again, each list once.
+    void reReadStale();
     void onCommittedHere(const data::ChangeSet &changes);
     void onTreeCurrentChanged(const QModelIndex &current);
     void showDatasetGroup();
@@ -81,7 +82,10 @@ private:
     QAction *m_showAll = nullptr;
     bool m_flat = false;
     bool m_syncingTree = false;
+    // What a save changed while the page was hidden, read when it shows.
     bool m_groupsStale = false;
+    bool m_productsStale = false;
+    bool m_movesStale = false;
 };
 
 } // namespace stock
