@@ -1,15 +1,18 @@
 // Times the products tab as an operator meets it, on a big firm:
 //   bench_stock FIRM.FDB
 // every product with its stock on hand ("Mevcut"), the movements of a
-// product that has 10,000 of them, and a stock voucher saved; each beside
+// product that has 10,000 of them (the first page, and every row), and a
+// stock voucher saved; each beside
 // the time of the same statements alone (prepare, execute, fetch through
 // the same client, in the same run). Mean over repeated runs on a warm
 // database. Runs offscreen unless a display is chosen. Run it on the
-// output of `generate` (or a firm `generate --stock` extended).
+// output of `generate` (or a firm `generate --stock` extended); an older
+// firm is upgraded first (timed).
 #include "common/ListGrid.h"
 #include "common/Navigator.h"
 #include "data/Bootstrap.h"
 #include "data/DataModule.h"
+#include "data/Schema.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -89,6 +92,12 @@ int main(int argc, char **argv)
     }
     data::TFrm_DataModule dm;
     try {
+        // An older firm is upgraded first, as the login would.
+        QElapsedTimer upgrade;
+        upgrade.start();
+        const data::UpgradeResult up = data::prepareDatabase(QString::fromLocal8Bit(argv[1]), data::Credentials(), data::firmSchema());
+        if (up.from != up.to)
+            std::printf("schema upgraded from version %d to %d in %.1f s\n", up.from, up.to, upgrade.elapsed() / 1000.0);
         dm.connectTo(data::paramsFor(QString::fromLocal8Bit(argv[1]), data::Credentials()));
         dm.activate();
         // The product with the most movements of those made by the stock
@@ -115,50 +124,51 @@ int main(int argc, char **argv)
         page.onTumunuGoster(); // every product
         settle(&page);
 
-        // 1. Every product with "Mevcut": the tab shown again reads the
-        // product list (and the first sub-tab of the focused product).
+        // 1. Every product with "Mevcut": the list read again, the first
+        // sub-tab following its first product.
+        const QString movesSql = dm.Tbl_Stok_Hareket->selectSql();
+        const QString firstPage = movesSql + QStringLiteral("\nORDER BY SIPARIS_STOK.ID ROWS 1 TO %1").arg(dm.Tbl_Stok_Hareket->pageSize());
+        const QString everyRow = movesSql + QStringLiteral("\nORDER BY SIPARIS_STOK.ID");
         const auto everyProduct = statementMs(dm, stock::StockListPage::flatSelect(), {}, 20);
+        const qint64 first = db::Query::scalar(dm.IBDatabase, dm.IBTransaction, QStringLiteral("select min(id) from stok")).toLongLong();
+        const auto firstMoves = statementMs(dm, firstPage, {{QStringLiteral("id"), first}}, 20);
         const double productList = meanMs(20, [&] {
             dm.Tbl_Stok_Liste->close();
             dm.Tbl_Stok_Liste->open();
             settle(&page);
         });
-        line("every product with Mevcut (list)", productList, everyProduct.second, 200,
-             QStringLiteral("%1 rows").arg(dm.Tbl_Stok_Liste->rowCount()));
-        page.focusProduct(busy);
-        settle(&page);
-        const double shown = meanMs(10, [&] {
-            page.pageShown();
-            settle(&page);
-        });
-        const QString movesSql = dm.Tbl_Stok_Hareket->selectSql();
-        const auto busyMoves = statementMs(dm, movesSql, {{QStringLiteral("id"), busy}}, 10);
-        line("the tab shown (products and movements)", shown, everyProduct.second + busyMoves.second, 200 + 200,
-             QStringLiteral("focused product %1 with %2 movements").arg(busy).arg(dm.Tbl_Stok_Hareket->rowCount()));
+        line("every product with Mevcut", productList, everyProduct.second + firstMoves.second, 200,
+             QStringLiteral("%1 products; the first one's first %2 movements").arg(dm.Tbl_Stok_Liste->rowCount()).arg(firstMoves.first));
 
-        // 2. The movements of the busy product: moving the cursor onto it
-        // in the product list reads them.
+        // 2. The busy product's movements: the first page as the cursor
+        // comes onto the product or the sub-tab is shown, then every row
+        // (the list scrolled to its end).
         stock::MovementTabs *tabs = page.movements();
-        const double movements = meanMs(10, [&] {
-            page.focusProduct(1 == busy ? 2 : 1);
+        db::Dataset *movesDs = tabs->movementGrid()->dataset();
+        const auto busyFirst = statementMs(dm, firstPage, {{QStringLiteral("id"), busy}}, 20);
+        const auto busyAll = statementMs(dm, everyRow, {{QStringLiteral("id"), busy}}, 10);
+        const double onto = meanMs(20, [&] {
+            page.focusProduct(first == busy ? first + 1 : first);
             page.focusProduct(busy);
             settle(&page);
         });
-        // The other product's read counted out: its movements read alone.
-        const qint64 other = 1 == busy ? 2 : 1;
-        const auto otherMoves = statementMs(dm, movesSql, {{QStringLiteral("id"), other}}, 10);
-        line("a product's movements (cursor moved onto it)", movements, busyMoves.second + otherMoves.second, 200,
-             QStringLiteral("%1 rows; includes moving off it to product %2 (%3 rows, %4 ms alone)")
-                 .arg(tabs->movementGrid()->dataset()->rowCount())
-                 .arg(other)
-                 .arg(otherMoves.first)
-                 .arg(otherMoves.second, 0, 'f', 1));
-        const double reload = meanMs(10, [&] {
+        line("a product's movements, cursor moved onto it", onto, firstMoves.second + busyFirst.second, 200,
+             QStringLiteral("first page of %1 rows, via product %2 and back").arg(movesDs->rowCount()).arg(first));
+        const double shownFirst = meanMs(20, [&] {
             tabs->reloadShown();
             settle(&page);
         });
-        line("a product's movements (sub-tab shown)", reload, busyMoves.second, 200,
-             QStringLiteral("%1 rows").arg(busyMoves.first));
+        line("a product's movements, sub-tab shown", shownFirst, busyFirst.second, 200,
+             QStringLiteral("first page of %1 rows").arg(movesDs->rowCount()));
+        const double all = meanMs(10, [&] {
+            tabs->reloadShown();
+            tabs->movementGrid()->model()->fetchAllRows();
+            settle(&page);
+        });
+        line("a product's movements, every row read", all, busyAll.second, 200,
+             QStringLiteral("%1 rows").arg(movesDs->rowCount()));
+        tabs->reloadShown();
+        settle(&page);
 
         // 3. A stock voucher: the window made (row posted), the fields filled,
         // "Kaydet" (posted again, read back, committed); with the tab
@@ -214,7 +224,7 @@ int main(int argc, char **argv)
             tr.commit();
         });
         line("voucher window made (row posted)", opening / n, 0, 100, QStringLiteral("places and %1 products read").arg(products));
-        line("voucher Kaydet, the tab re-reading", saving / n, rawVoucher + everyProduct.second + busyMoves.second, 100 + 200 + 200,
+        line("voucher Kaydet, the tab re-reading", saving / n, rawVoucher + everyProduct.second + busyFirst.second, 100,
              QStringLiteral("statement alone: the voucher's writes %1 ms + both lists").arg(rawVoucher, 0, 'f', 1));
         page.hide(); // the commit alone, nothing re-read
         opening = saving = 0;
