@@ -138,7 +138,7 @@ void onModal(std::function<void(W *)> act)
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
         W *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!w && ++*tries < 500)
+        if (!w && ++*tries < 3000) // a loaded machine may take seconds
             return;
         timer->stop();
         timer->deleteLater();
