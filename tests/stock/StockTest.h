@@ -111,16 +111,17 @@ struct Fixture : testsupport::WindowFixture {
     void handle(const QString &what, std::function<QVariant(const common::NavRequest &)> answer = {})
     {
         nav.setHandler(what, [this, what, answer](const common::NavRequest &r) -> QVariant {
-            requests << what + u' ' + QString::fromUtf8(QJsonDocumentLike(r.args));
+            requests << what + u' ' + argsText(r.args);
             return answer ? answer(r) : QVariant();
         });
     }
-    static QByteArray QJsonDocumentLike(const QVariantMap &args)
+    // "name=value,..." in key order.
+    static QString argsText(const QVariantMap &args)
     {
         QStringList parts;
         for (auto it = args.cbegin(); it != args.cend(); ++it)
             parts << it.key() + u'=' + it.value().toString();
-        return parts.join(u',').toUtf8();
+        return parts.join(u',');
     }
 
     common::Navigator nav{&dm(), nullptr};

@@ -11,6 +11,7 @@
 #include "common/WindowRegistry.h"
 #include "stock/GroupTreeModel.h"
 #include "stock/LookupCombo.h"
+#include "stock/MovementTabs.h"
 #include "stock/NumberBox.h"
 #include "stock/PictureBox.h"
 #include "stock/TFrm_Stok_Kart.h"
@@ -65,6 +66,7 @@ private slots:
     void deleteRefusedForAnyMovement_data();
     void deleteRefusedForAnyMovement();
     void requestsGoThroughTheNavigator();
+    void layoutsOfTheThreeGrids();
     void registeredOnTheStockTab();
 };
 
@@ -351,6 +353,30 @@ void TestStockList::requestsGoThroughTheNavigator()
     QCOMPARE(f.requests, (QStringList{"tanim.birim id=1", "stok.grup groupId=2"}));
     QCOMPARE(committed(f, QStringLiteral("select birim || ' ' || stok_grup_id from stok where id = 3")).toString(),
              QStringLiteral("Koli 7"));
+}
+
+// The product list and both sub-tab grids keep their layouts, each in a
+// file of its own beside the page's.
+void TestStockList::layoutsOfTheThreeGrids()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("GrdStok"));
+    common::ListGrid *moves = f.page->movements()->movementGrid();
+    common::ListGrid *orders = f.page->movements()->orderGrid();
+    f.page->grid()->setColumnVisible(f.page->grid()->columnIndex(QStringLiteral("BIRIM")), false);
+    moves->setColumnVisible(moves->columnIndex(QStringLiteral("TARIH")), false);
+    orders->setColumnWidth(orders->columnIndex(QStringLiteral("CARI_ADI")), 321);
+    QVERIFY(f.page->storeLayout(file));
+    QVERIFY(QFile::exists(file + QStringLiteral("Hareket")) && QFile::exists(file + QStringLiteral("Siparis")));
+
+    stock::StockListPage other(f.dm(), f.nav);
+    QVERIFY(other.restoreLayout(file));
+    QVERIFY(!other.grid()->isColumnVisible(other.grid()->columnIndex(QStringLiteral("BIRIM"))));
+    common::ListGrid *otherMoves = other.movements()->movementGrid();
+    QVERIFY(!otherMoves->isColumnVisible(otherMoves->columnIndex(QStringLiteral("TARIH"))));
+    common::ListGrid *otherOrders = other.movements()->orderGrid();
+    QCOMPARE(otherOrders->columnWidth(otherOrders->columnIndex(QStringLiteral("CARI_ADI"))), 321);
 }
 
 void TestStockList::registeredOnTheStockTab()
