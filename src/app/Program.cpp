@@ -11,6 +11,7 @@
 #include "customers/Windows.h"
 #include "definitions/Windows.h"
 #include "orders/Windows.h"
+#include "stock/Windows.h"
 #include "db/Shutdown.h"
 #include "shell/TFrm_Ana_Form.h"
 
@@ -158,6 +159,7 @@ void registerWindows(common::WindowRegistry &registry)
     orders::registerWindows(registry);
     customers::registerWindows(registry);
     definitions::registerWindows(registry);
+    stock::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)

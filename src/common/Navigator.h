@@ -58,6 +58,13 @@ inline const QString PaymentTypes = QStringLiteral("tanim.odeme_tipi");
 inline const QString Units = QStringLiteral("tanim.birim");
 // The product group editor: "groupId" (optional) to focus.
 inline const QString StockGroups = QStringLiteral("stok.grup");
+// The product card: "id" (-1 for a new product), "groupId" (the group a
+// new product starts in, optional). Result: the product's id once saved.
+inline const QString ProductCard = QStringLiteral("stok.kart");
+// The product import from a workbook.
+inline const QString ProductImport = QStringLiteral("stok.excel");
+// The deposit voucher of a stock movement row: "id".
+inline const QString DepositVoucher = QStringLiteral("stok.zimmet");
 // The settings window, the user list and the firm's own card.
 inline const QString Settings = QStringLiteral("ayarlar");
 inline const QString Users = QStringLiteral("kullanicilar");

@@ -137,6 +137,9 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     Tbl_Siparisler = make(Tr_Kayit, moves, QStringLiteral("SIPARIS_STOK"));
     Tbl_Siparisler->setExcludedColumns(stockMoves);
     Tbl_Siparisler->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("id"));
+    // A product sold every day has a hundred thousand rows: a page at a time.
+    for (db::Dataset *ds : {Tbl_Stok_Hareket, Tbl_Siparisler})
+        ds->setPageSize(100);
     Tbl_Cari_Hareket = make(Tr_Kayit, customerLedgerSelect());
     Tbl_Cari_Hareket->setMaster(Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("id"));
 

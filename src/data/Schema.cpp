@@ -175,9 +175,11 @@ SchemaKind makeFirmSchema()
     k.baseScripts = {loadSqlResource(QStringLiteral("firm.sql")), loadSqlResource(QStringLiteral("firm_triggers.sql"))};
     k.steps = {{2, loadSqlResource(QStringLiteral("firm_upgrade_002.sql")), {}},
                {3, loadSqlResource(QStringLiteral("firm_upgrade_003.sql")), {}},
-               {4, loadSqlResource(QStringLiteral("firm_upgrade_004.sql")), {}}};
+               {4, loadSqlResource(QStringLiteral("firm_upgrade_004.sql")), {}},
+               {5, loadSqlResource(QStringLiteral("firm_upgrade_005.sql")), {}}};
     // The lists sort text with the Turkish collation of step 2 and read
-    // balances and stock from the summaries of steps 3 and 4.
+    // balances and stock from the summaries of steps 3 and 4 (step 5 only
+    // makes a product's movements quicker to read).
     k.usableFrom = 4;
     return k;
 }
