@@ -8,6 +8,7 @@
 #include "common/Shell.h"
 #include "common/Translations.h"
 #include "common/WindowRegistry.h"
+#include "calls/Windows.h"
 #include "customers/Windows.h"
 #include "definitions/Windows.h"
 #include "orders/Windows.h"
@@ -160,6 +161,7 @@ void registerWindows(common::WindowRegistry &registry)
     customers::registerWindows(registry);
     definitions::registerWindows(registry);
     stock::registerWindows(registry);
+    calls::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)

@@ -1,0 +1,47 @@
+#pragma once
+// Ayarlar/CallerId.ini: which caller-ID back ends run and how they reach
+// their devices. A missing file or key means the default, and the defaults
+// run the local simulator's loopback listener alone.
+//
+//   [Simulator]  Etkin=true  Port=3521
+//   [Modem1] .. [Modem8]  Etkin=false  Port=/dev/ttyACM0  Hat=1  Hiz=9600
+//   [Ethernet]   Etkin=false  Port=3520  Adresler=  (empty: every interface)
+//   [Santral]    Etkin=false  Sunucu=  Port=5038  Kullanici=  Sifre=  Hat=1
+//
+// Sifre is the manager interface's secret; a file holding one is made
+// readable by its owner only.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace calls {
+
+struct CallerIdSettings {
+    struct Simulator {
+        bool enabled = true;
+        quint16 port = 3521;
+    } simulator;
+    struct Modem {
+        QString port;
+        QString line = QStringLiteral("1");
+        qint32 baudRate = 9600;
+    };
+    QList<Modem> modems; // only the enabled ones
+    struct Ethernet {
+        bool enabled = false;
+        quint16 port = 3520;
+        QStringList addresses;
+    } ethernet;
+    struct Manager {
+        bool enabled = false;
+        QString host;
+        quint16 port = 5038;
+        QString user;
+        QString secret;
+        QString line = QStringLiteral("1");
+    } manager;
+
+    static CallerIdSettings read(const QString &file);
+};
+
+} // namespace calls
