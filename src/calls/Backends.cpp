@@ -11,6 +11,7 @@ namespace calls {
 
 namespace {
 constexpr int RetryMs = 5000;
+constexpr int RefusedRetryMs = 60000;
 constexpr int ModemRetryMs = 2000;
 constexpr int ModemAnswerMs = 2000;
 // How long a modem may take between the number and the name.
@@ -321,11 +322,13 @@ void ManagerBackend::message(const ManagerParser::Message &m)
         const QByteArray response = m.value("Response");
         if (response == "Success") {
             m_loggedIn = true;
+            m_retry.setInterval(RetryMs);
             const QString banner = QString::fromLatin1(m_parser.banner()).trimmed();
             m_banner = banner.isEmpty() ? QStringLiteral("Santral") : banner;
         } else if (response == "Error") {
-            // Refused: the settings are wrong; try again later rather than
-            // knock at the server.
+            // Refused: the settings are wrong; ask again only after a
+            // minute rather than knock at the server.
+            m_retry.setInterval(RefusedRetryMs);
             m_socket->abort();
         }
         return;
