@@ -19,6 +19,29 @@ qint64 parentKeyOf(const QVariant &v)
 }
 } // namespace
 
+QHash<qint64, qint64> shownGroupParents(const QHash<qint64, qint64> &namedParent)
+{
+    // A chain that ends at a missing group counts as reaching the root: only
+    // the group naming the missing one goes to the top, its subtree stays.
+    auto reachesRoot = [&](qint64 key) {
+        QSet<qint64> seen;
+        for (qint64 at = key; at != -1 && namedParent.contains(at); at = namedParent.value(at)) {
+            if (seen.contains(at))
+                return false;
+            seen.insert(at);
+        }
+        return true;
+    };
+    QHash<qint64, qint64> shown;
+    shown.reserve(namedParent.size());
+    for (auto it = namedParent.cbegin(); it != namedParent.cend(); ++it) {
+        const qint64 p = it.value();
+        const bool under = p != -1 && p != it.key() && namedParent.contains(p) && reachesRoot(it.key());
+        shown.insert(it.key(), under ? p : -1);
+    }
+    return shown;
+}
+
 GroupTableModel::GroupTableModel(db::Dataset *ds, Rename rename, QObject *parent)
     : QAbstractItemModel(parent), m_ds(ds), m_rename(std::move(rename))
 {
@@ -64,29 +87,18 @@ void GroupTableModel::rebuild()
         m_byRow.insert(r, static_cast<int>(m_nodes.size()));
         m_nodes << n;
     }
-    // A parent chain that never reaches the root is a loop: its groups go
-    // to the top like orphans.
-    auto reachesRoot = [this](int node) {
-        QSet<int> seen;
-        for (int n = node; n >= 0;) {
-            if (seen.contains(n))
-                return false;
-            seen.insert(n);
-            const qint64 p = m_nodes[n].parentKey;
-            if (p == -1)
-                return true;
-            n = m_byKey.value(p, -1);
-        }
-        return true; // an orphan: its chain ends at a missing group
-    };
+    QHash<qint64, qint64> named;
+    for (const Node &n : std::as_const(m_nodes))
+        named.insert(n.key, n.parentKey);
+    const QHash<qint64, qint64> shown = shownGroupParents(named);
     for (int i = 0; i < m_nodes.size(); ++i) {
         Node &n = m_nodes[i];
-        const int p = m_byKey.value(n.parentKey, -1);
-        if (n.parentKey != -1 && p >= 0 && p != i && reachesRoot(i)) {
-            n.parent = p;
-            m_nodes[p].children << i;
-        } else {
+        const qint64 p = shown.value(n.key, -1);
+        if (p == -1) {
             m_top << i;
+        } else {
+            n.parent = m_byKey.value(p);
+            m_nodes[n.parent].children << i;
         }
     }
     auto byKey = [this](int a, int b) { return m_nodes[a].key < m_nodes[b].key; };

@@ -16,6 +16,12 @@ namespace db { class Dataset; }
 
 namespace common {
 
+// Where each group of a table stands in its tree, from the parent each
+// names (-1 for none): under that parent while the chain of parents reaches
+// the root, at the top (-1) when the parent is missing or the chain comes
+// back round to itself.
+QHash<qint64, qint64> shownGroupParents(const QHash<qint64, qint64> &namedParent);
+
 class GroupTableModel : public QAbstractItemModel {
     Q_OBJECT
 public:
