@@ -24,6 +24,15 @@ void WindowRegistry::removePage(const QString &id)
     m_pages.removeIf([&](const PageEntry &e) { return e.id == id; });
 }
 
+void WindowRegistry::addService(const QString &id, ServiceFactory create)
+{
+    auto it = std::find_if(m_services.begin(), m_services.end(), [&](const ServiceEntry &e) { return e.id == id; });
+    if (it != m_services.end())
+        it->create = std::move(create);
+    else
+        m_services.append(ServiceEntry{id, std::move(create)});
+}
+
 void WindowRegistry::setHandler(const QString &what, NavHandler handler)
 {
     if (handler)
@@ -35,6 +44,7 @@ void WindowRegistry::setHandler(const QString &what, NavHandler handler)
 void WindowRegistry::clear()
 {
     m_pages.clear();
+    m_services.clear();
     m_handlers.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace data { class TFrm_DataModule; }
@@ -37,6 +38,17 @@ struct PageEntry {
     PageFactory create;
 };
 
+// Something that works beside the main window for the whole run (the
+// caller-ID control and its status poll): made once, when the main window
+// is first shown and the data module is active. The main window owns what
+// it returns (null: nothing to keep).
+using ServiceFactory = std::function<QObject *(const PageContext &context, QWidget *mainWindow)>;
+
+struct ServiceEntry {
+    QString id;
+    ServiceFactory create;
+};
+
 class WindowRegistry {
 public:
     // The program's registry, filled at start by app.
@@ -48,6 +60,10 @@ public:
     void removePage(const QString &id);
     const QList<PageEntry> &pages() const { return m_pages; }
 
+    // A service, in the order of registration; again replaces.
+    void addService(const QString &id, ServiceFactory create);
+    const QList<ServiceEntry> &services() const { return m_services; }
+
     // The handler of a navigator request; again replaces, null removes.
     void setHandler(const QString &what, NavHandler handler);
     const QHash<QString, NavHandler> &handlers() const { return m_handlers; }
@@ -56,6 +72,7 @@ public:
 
 private:
     QList<PageEntry> m_pages;
+    QList<ServiceEntry> m_services;
     QHash<QString, NavHandler> m_handlers;
 };
 

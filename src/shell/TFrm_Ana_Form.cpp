@@ -78,6 +78,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(data::TFrm_DataModule *dataModule, app::TFrm_DataMo
     m_navigator->setObjectName(QStringLiteral("Navigator"));
     m_navigator->setHandlers(windows.handlers());
     createPages(windows);
+    m_services = windows.services();
 
     buildMenus();
     buildBar();
@@ -292,6 +293,17 @@ void TFrm_Ana_Form::createPages(const common::WindowRegistry &windows)
     }
 }
 
+void TFrm_Ana_Form::startServices()
+{
+    if (!DataModule)
+        return;
+    const common::PageContext context{*DataModule, *m_navigator};
+    for (const common::ServiceEntry &entry : std::as_const(m_services))
+        if (entry.create)
+            if (QObject *service = entry.create(context, this); service && !service->parent())
+                service->setParent(this);
+}
+
 void TFrm_Ana_Form::addPage(int tab, const QString &id, common::ListPage *page)
 {
     QWidget *host = PageControl->widget(tab);
@@ -478,6 +490,7 @@ void TFrm_Ana_Form::showEvent(QShowEvent *event)
     PageControl->setCurrentIndex(PageSiparis);
     if (DataModule)
         common::runCommand(this, [this] { DataModule->activate(); });
+    startServices();
     Timer1->start();
     restoreLayouts();
 }

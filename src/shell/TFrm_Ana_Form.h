@@ -4,6 +4,8 @@
 // the tabs come from the window registry; the window keeps their layouts
 // between runs and owns the navigator through which windows open one
 // another. No page is named here.
+#include "common/WindowRegistry.h"
+
 #include <QMainWindow>
 #include <QList>
 #include <QPointer>
@@ -122,6 +124,7 @@ private:
     void buildMenus();
     void fitWorkArea();
     void createPages(const common::WindowRegistry &windows);
+    void startServices();
     void restoreLayouts();
     void storeLayouts();
     void openAddress(const QString &key);
@@ -132,6 +135,7 @@ private:
         QPointer<common::ListPage> page;
     };
     QList<PageSlot> m_pages;
+    QList<common::ServiceEntry> m_services; // started when first shown
     common::Navigator *m_navigator = nullptr;
     bool m_shown = false;
 };
