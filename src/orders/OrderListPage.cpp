@@ -1,8 +1,11 @@
 #include "orders/OrderListPage.h"
 
+#include "common/DeviceStatus.h"
 #include "common/GridIcons.h"
 #include "common/ListGrid.h"
 #include "data/DataModule.h"
+
+#include <QLayout>
 
 namespace orders {
 
@@ -82,6 +85,8 @@ OrderListPage::OrderListPage(data::TFrm_DataModule &dm, QWidget *parent)
     // Totals and collections are kept on the order by the lines' and the
     // cash rows' triggers; names and addresses come from the customer.
     reReadOn({QStringLiteral("SIPARIS"), QStringLiteral("SIPARIS_STOK"), QStringLiteral("KASA"), QStringLiteral("CARI")});
+    // The caller-ID status under the list.
+    layout()->addWidget(new common::DeviceStatusPanel(this));
 }
 
 void OrderListPage::query()

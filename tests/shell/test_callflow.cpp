@@ -20,6 +20,7 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -125,6 +126,11 @@ private slots:
         QVERIFY(service->timer()->isActive());
         // The simulator is no device: the status line waits for one.
         QTRY_COMPARE(common::DeviceStatus::instance().text(), QStringLiteral("  Cihaz bağlantısı bekleniyor..."));
+        // ... on the order tab's panel.
+        auto *panel = window->tb_cagri->findChild<QWidget *>(QStringLiteral("Panel19"));
+        QVERIFY(panel);
+        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("lblCihazDurum"))->text(),
+                 QStringLiteral("  Cihaz bağlantısı bekleniyor..."));
 
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
