@@ -24,7 +24,64 @@ bool flag(const QSettings &s, const QString &key, bool fallback)
     return fallback;
 }
 
+QList<CallerIdSettings::Modem> modemSlotsOf(const QSettings &s)
+{
+    QList<CallerIdSettings::Modem> out;
+    for (int i = 1; i <= 8; ++i) {
+        const QString g = QStringLiteral("Modem%1/").arg(i);
+        CallerIdSettings::Modem m;
+        m.enabled = flag(s, g + QStringLiteral("Etkin"), false);
+        m.port = s.value(g + QStringLiteral("Port")).toString().trimmed();
+        const QString line = s.value(g + QStringLiteral("Hat")).toString().trimmed();
+        if (!line.isEmpty())
+            m.line = line.left(16);
+        bool ok = false;
+        const int baud = s.value(g + QStringLiteral("Hiz")).toInt(&ok);
+        if (ok && baud > 0)
+            m.baudRate = baud;
+        out.append(m);
+    }
+    return out;
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace
+
+QList<CallerIdSettings::Modem> CallerIdSettings::readModemSlots(const QString &file)
+{
+    if (!QFile::exists(file))
+        return QList<Modem>(8, Modem{false});
+    const QSettings s(file, QSettings::IniFormat);
+    return modemSlotsOf(s);
+}
+
+void CallerIdSettings::write(const QString &file, const QList<Modem> &modemSlots) const
+{
+    QSettings s(file, QSettings::IniFormat);
+    s.setValue(QStringLiteral("Simulator/Etkin"), yesNo(simulator.enabled));
+    s.setValue(QStringLiteral("Simulator/Port"), simulator.port);
+    for (int i = 0; i < 8; ++i) {
+        const QString g = QStringLiteral("Modem%1/").arg(i + 1);
+        const Modem m = i < modemSlots.size() ? modemSlots[i] : Modem{false};
+        s.setValue(g + QStringLiteral("Etkin"), yesNo(m.enabled));
+        s.setValue(g + QStringLiteral("Port"), m.port.trimmed());
+        s.setValue(g + QStringLiteral("Hat"), m.line.trimmed().left(16));
+        s.setValue(g + QStringLiteral("Hiz"), m.baudRate);
+    }
+    s.setValue(QStringLiteral("Ethernet/Etkin"), yesNo(ethernet.enabled));
+    s.setValue(QStringLiteral("Ethernet/Port"), ethernet.port);
+    s.setValue(QStringLiteral("Ethernet/Adresler"), ethernet.addresses.join(QLatin1Char(',')));
+    s.setValue(QStringLiteral("Santral/Etkin"), yesNo(manager.enabled));
+    s.setValue(QStringLiteral("Santral/Sunucu"), manager.host.trimmed());
+    s.setValue(QStringLiteral("Santral/Port"), manager.port);
+    s.setValue(QStringLiteral("Santral/Kullanici"), manager.user);
+    s.setValue(QStringLiteral("Santral/Hat"), manager.line.trimmed().left(16));
+    s.sync();
+}
 
 CallerIdSettings CallerIdSettings::read(const QString &file)
 {
@@ -36,27 +93,18 @@ CallerIdSettings CallerIdSettings::read(const QString &file)
     out.simulator.enabled = flag(s, QStringLiteral("Simulator/Etkin"), true);
     out.simulator.port = portOf(s, QStringLiteral("Simulator/Port"), out.simulator.port);
 
-    for (int i = 1; i <= 8; ++i) {
-        const QString g = QStringLiteral("Modem%1/").arg(i);
-        if (!flag(s, g + QStringLiteral("Etkin"), false))
-            continue;
-        Modem m;
-        m.port = s.value(g + QStringLiteral("Port")).toString().trimmed();
-        if (m.port.isEmpty())
-            continue;
-        const QString line = s.value(g + QStringLiteral("Hat")).toString().trimmed();
-        if (!line.isEmpty())
-            m.line = line.left(16);
-        bool ok = false;
-        const int baud = s.value(g + QStringLiteral("Hiz")).toInt(&ok);
-        if (ok && baud > 0)
-            m.baudRate = baud;
-        out.modems.append(m);
-    }
+    for (const Modem &m : modemSlotsOf(s))
+        if (m.enabled && !m.port.isEmpty())
+            out.modems.append(m);
 
     out.ethernet.enabled = flag(s, QStringLiteral("Ethernet/Etkin"), false);
     out.ethernet.port = portOf(s, QStringLiteral("Ethernet/Port"), out.ethernet.port);
-    for (const QString &a : s.value(QStringLiteral("Ethernet/Adresler")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+    // Written by hand without quotes, a list with commas reads as a list.
+    const QVariant addresses = s.value(QStringLiteral("Ethernet/Adresler"));
+    const QStringList parts = addresses.typeId() == QMetaType::QStringList
+                                  ? addresses.toStringList()
+                                  : addresses.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &a : parts)
         if (!a.trimmed().isEmpty())
             out.ethernet.addresses.append(a.trimmed());
 

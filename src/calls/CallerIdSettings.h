@@ -22,6 +22,7 @@ struct CallerIdSettings {
         quint16 port = 3521;
     } simulator;
     struct Modem {
+        bool enabled = true;
         QString port;
         QString line = QStringLiteral("1");
         qint32 baudRate = 9600;
@@ -42,6 +43,11 @@ struct CallerIdSettings {
     } manager;
 
     static CallerIdSettings read(const QString &file);
+
+    // For the device window: the eight modem places as they are in the
+    // file, enabled or not, and writing everything back.
+    static QList<Modem> readModemSlots(const QString &file);
+    void write(const QString &file, const QList<Modem> &modemSlots) const;
 };
 
 } // namespace calls

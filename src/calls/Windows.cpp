@@ -2,6 +2,7 @@
 
 #include "app/core/ProgramHome.h"
 #include "calls/CallService.h"
+#include "calls/TFrm_Cihaz_Baglanti.h"
 #include "common/WindowRegistry.h"
 
 namespace calls {
@@ -13,6 +14,10 @@ void registerWindows(common::WindowRegistry &registry)
                                         app::ProgramHome::settingsFile(QStringLiteral("CallerId.ini")), mainWindow);
         service->Start();
         return service;
+    });
+    registry.setHandler(common::nav::CallerIdDevice, [](const common::NavRequest &r) -> QVariant {
+        TFrm_Cihaz_Baglanti::open(app::ProgramHome::settingsFile(QStringLiteral("CallerId.ini")), r.from);
+        return {};
     });
 }
 

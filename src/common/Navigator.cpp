@@ -35,6 +35,7 @@ QString captionOf(const QString &what)
         {nav::CustomerImport, QStringLiteral("Cari aktarımı")},
         {nav::OrderPrint, QStringLiteral("Sipariş çıktısı")},
         {nav::DayEndReport, QStringLiteral("Gün sonu raporu")},
+        {nav::CallerIdDevice, QStringLiteral("Caller ID cihaz bağlantısı")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

@@ -80,6 +80,8 @@ inline const QString CustomerImport = QStringLiteral("cari.aktar");
 inline const QString OrderPrint = QStringLiteral("siparis.yazdir");
 // The day-end report: "from", "to" (dates, optional; today when missing).
 inline const QString DayEndReport = QStringLiteral("rapor.gunsonu");
+// The caller-ID device window: wiring pictures and the device settings.
+inline const QString CallerIdDevice = QStringLiteral("cagri.cihaz");
 } // namespace nav
 
 struct NavRequest {

@@ -384,7 +384,7 @@ void TFrm_Ana_Form::onRehber11811()
 
 void TFrm_Ana_Form::onCallerID()
 {
-    // The device-connection window arrives with the caller-ID intake.
+    m_navigator->open(common::nav::CallerIdDevice);
 }
 
 void TFrm_Ana_Form::onTanimlar()

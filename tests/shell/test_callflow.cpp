@@ -5,6 +5,7 @@
 #include "app/core/ProgramHome.h"
 #include "calls/CallParsers.h"
 #include "calls/CallService.h"
+#include "calls/TFrm_Cihaz_Baglanti.h"
 #include "calls/TMsgForm.h"
 #include "calls/Windows.h"
 #include "common/DeviceStatus.h"
@@ -141,6 +142,19 @@ private slots:
         QCOMPARE(w->customerId(), QStringLiteral("7"));
         QCOMPARE(w->line(), QStringLiteral("2"));
         QVERIFY(!window->isMinimized());
+    }
+
+    void callerIdButtonOpensTheDeviceWindow()
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<calls::TFrm_Cihaz_Baglanti *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            opened = true;
+            w->btnKapat->click();
+        });
+        window->Btn_CallerID->trigger();
+        QVERIFY(opened);
     }
 
     void twoQuickCallsEachOrderTheirOwn()
