@@ -1,6 +1,6 @@
 #include "app/TFrm_Giris.h"
 
-#include "app/SecretStore.h"
+#include "app/core/SecretStore.h"
 #include "app/TextCoder.h"
 #include "app/core/Settings.h"
 #include "app/core/TFrm_DataModule_Firma.h"

@@ -19,7 +19,10 @@ void CallerIdControl::Start()
     if (m_started)
         return;
     m_started = true;
-    const CallerIdSettings s = CallerIdSettings::read(m_settingsFile);
+    CallerIdSettings s = CallerIdSettings::read(m_settingsFile);
+    // The keychain is asked only when the exchange is used.
+    if (s.manager.enabled)
+        s.loadManagerSecret(m_settingsFile);
     if (s.simulator.enabled)
         m_backends.append(new SimulatorBackend(s.simulator.port, this));
     for (const CallerIdSettings::Modem &m : s.modems)

@@ -1,6 +1,10 @@
 #include "calls/CallerIdSettings.h"
 
+#include "app/core/SecretStore.h"
+
+#include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace calls {
@@ -80,7 +84,42 @@ void CallerIdSettings::write(const QString &file, const QList<Modem> &modemSlots
     s.setValue(QStringLiteral("Santral/Port"), manager.port);
     s.setValue(QStringLiteral("Santral/Kullanici"), manager.user);
     s.setValue(QStringLiteral("Santral/Hat"), manager.line.trimmed().left(16));
+    // The secret lives in the keychain only.
+    s.remove(QStringLiteral("Santral/Sifre"));
     s.sync();
+}
+
+QString CallerIdSettings::secretKey(const QString &file)
+{
+    return QStringLiteral("santral@") + QFileInfo(file).absoluteFilePath();
+}
+
+bool CallerIdSettings::loadManagerSecret(const QString &file)
+{
+    app::SecretStore &store = app::SecretStore::instance();
+    if (manager.secret.isEmpty()) {
+        const std::optional<QString> kept = store.read(secretKey(file));
+        manager.secret = kept.value_or(QString());
+        return kept.has_value();
+    }
+    const bool kept = store.write(secretKey(file), manager.secret);
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.remove(QStringLiteral("Santral/Sifre"));
+    }
+    if (!kept)
+        qWarning().noquote() << "CallerId.ini: santral şifresi dosyadan silindi, anahtar zinciri olmadığından saklanamadı.";
+    return kept;
+}
+
+bool CallerIdSettings::storeManagerSecret(const QString &file, const QString &secret)
+{
+    return app::SecretStore::instance().write(secretKey(file), secret);
+}
+
+bool CallerIdSettings::hasStoredManagerSecret(const QString &file)
+{
+    return app::SecretStore::instance().read(secretKey(file)).has_value();
 }
 
 CallerIdSettings CallerIdSettings::read(const QString &file)
@@ -112,6 +151,7 @@ CallerIdSettings CallerIdSettings::read(const QString &file)
     out.manager.host = s.value(QStringLiteral("Santral/Sunucu")).toString().trimmed();
     out.manager.port = portOf(s, QStringLiteral("Santral/Port"), out.manager.port);
     out.manager.user = s.value(QStringLiteral("Santral/Kullanici")).toString();
+    // Only a hand-written file holds one; loadManagerSecret() moves it out.
     out.manager.secret = s.value(QStringLiteral("Santral/Sifre")).toString();
     const QString line = s.value(QStringLiteral("Santral/Hat")).toString().trimmed();
     if (!line.isEmpty())

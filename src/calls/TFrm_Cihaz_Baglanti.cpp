@@ -153,6 +153,12 @@ QWidget *TFrm_Cihaz_Baglanti::buildSettingsTab()
     edSunucu = new QLineEdit(pbx);
     spSantralPort = portBox(pbx);
     edKullanici = new QLineEdit(pbx);
+    edSifre = new QLineEdit(pbx);
+    edSifre->setObjectName(QStringLiteral("edSifre"));
+    edSifre->setEchoMode(QLineEdit::Password);
+    lblSifre = new QLabel(pbx);
+    lblSifre->setObjectName(QStringLiteral("lblSifre"));
+    lblSifre->setWordWrap(true);
     edSantralHat = new QLineEdit(pbx);
     edSantralHat->setMaxLength(16);
     auto *pbxForm = new QFormLayout(pbx);
@@ -160,6 +166,8 @@ QWidget *TFrm_Cihaz_Baglanti::buildSettingsTab()
     pbxForm->addRow(QStringLiteral("Sunucu :"), edSunucu);
     pbxForm->addRow(QStringLiteral("Port :"), spSantralPort);
     pbxForm->addRow(QStringLiteral("Kullanıcı :"), edKullanici);
+    pbxForm->addRow(QStringLiteral("Şifre :"), edSifre);
+    pbxForm->addRow(QString(), lblSifre);
     pbxForm->addRow(QStringLiteral("Hat :"), edSantralHat);
 
     auto *grid = new QGridLayout(tab);
@@ -194,6 +202,10 @@ void TFrm_Cihaz_Baglanti::load()
     spSantralPort->setValue(s.manager.port);
     edKullanici->setText(s.manager.user);
     edSantralHat->setText(s.manager.line);
+    // The keychain is asked only where the exchange is used.
+    const bool kept = s.manager.enabled && CallerIdSettings::hasStoredManagerSecret(m_file);
+    lblSifre->setText(kept ? QStringLiteral("Kayıtlı bir şifre var; değiştirmek için yenisini yazınız.")
+                           : QStringLiteral("Şifre bu bilgisayarın anahtar zincirinde saklanır, ayar dosyasına yazılmaz."));
 }
 
 bool TFrm_Cihaz_Baglanti::save()
@@ -241,7 +253,20 @@ bool TFrm_Cihaz_Baglanti::save()
         prompt.info(this, QStringLiteral("Santral için sunucu, kullanıcı ve hat yazınız !"), QStringLiteral("Uyarı"));
         return false;
     }
+    // A typed secret, or one still written in the file by hand, goes to
+    // the keychain; the file is written without it.
+    const QString secret = edSifre->text().isEmpty() ? s.manager.secret : edSifre->text();
+    const bool lost = !secret.isEmpty() && !CallerIdSettings::storeManagerSecret(m_file, secret);
     s.write(m_file, modems);
+    edSifre->clear();
+    if (lost) {
+        lblSifre->setText(QStringLiteral("Bu bilgisayarda anahtar zinciri yok: şifre saklanamıyor."));
+        prompt.info(this,
+                    QStringLiteral("Bu bilgisayarda anahtar zinciri (parola deposu) bulunamadığı için santral şifresi "
+                                   "saklanmadı.\r\nŞifre güvenlik gereği ayar dosyasına yazılmaz; diğer ayarlar kaydedildi."));
+    } else if (!secret.isEmpty()) {
+        lblSifre->setText(QStringLiteral("Kayıtlı bir şifre var; değiştirmek için yenisini yazınız."));
+    }
     return true;
 }
 

@@ -28,11 +28,13 @@ public:
     QPushButton *btnKaydet, *btnKapat;
     QCheckBox *chkSimulator, *chkEthernet, *chkSantral;
     QSpinBox *spSimulatorPort, *spEthernetPort, *spSantralPort;
-    QLineEdit *edAdresler, *edSunucu, *edKullanici, *edSantralHat;
+    QLineEdit *edAdresler, *edSunucu, *edKullanici, *edSifre, *edSantralHat;
+    QLabel *lblSifre;
     QTableWidget *grdModem;
 
-    // Writes the settings tab to the file; false (and told) when a field
-    // does not read.
+    // Writes the settings tab to the file and a typed secret to the
+    // keychain; false (and told) when a field does not read. Without a
+    // keychain the rest is saved, the secret is not, and the window says so.
     bool save();
 
 private:

@@ -1,7 +1,7 @@
 // kuryon-admin run as a script runs it: a bootstrap killed part-way, two
 // bootstraps at once, the refusals of its commands; then the folder serves
 // the login.
-#include "app/SecretStore.h"
+#include "app/core/SecretStore.h"
 #include "app/TFrm_Giris.h"
 #include "app/core/ProgramHome.h"
 #include "common/Prompt.h"

@@ -1,6 +1,6 @@
 // The login window, the settings files it reads and writes, and the
 // first-start dialog, on a real registry and real firm databases.
-#include "app/SecretStore.h"
+#include "app/core/SecretStore.h"
 #include "app/TFrm_Giris.h"
 #include "app/TFrm_Ilk_Kurulum.h"
 #include "app/TextCoder.h"

@@ -2,7 +2,7 @@
 // folder: schema versions (older upgraded, newer refused), the settings file
 // (unreadable, misplaced, holding a password), names typed at first start,
 // and a window that opens centred when the keychain answers late.
-#include "app/SecretStore.h"
+#include "app/core/SecretStore.h"
 #include "app/TFrm_Giris.h"
 #include "app/TFrm_Ilk_Kurulum.h"
 #include "app/core/ProgramHome.h"

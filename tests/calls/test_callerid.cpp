@@ -1,6 +1,7 @@
 // The caller-ID control over real transports: the simulator's loopback
 // listener, a modem on a pseudo-terminal, Ethernet-unit datagrams on a
 // loopback socket and a manager-interface peer on a loopback TCP server.
+#include "app/core/SecretStore.h"
 #include "calls/CallerIdControl.h"
 #include "calls/CallerIdSettings.h"
 
@@ -102,8 +103,15 @@ class TestCallerId : public QObject {
         return path;
     }
 
+    app::MemorySecretStore *m_keys = nullptr;
+
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // No desktop keychain is asked in tests.
+        m_keys = &app::MemorySecretStore::installNew();
+    }
 
     void newInstallationRunsTheSimulatorAlone()
     {
@@ -227,11 +235,21 @@ private slots:
 
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        calls::CallerIdControl control(settings(QStringLiteral("[Simulator]\nEtkin=false\n[Santral]\nEtkin=true\nSunucu=127.0.0.1\n"
-                                                               "Port=%1\nKullanici=kuryon\nSifre=gizli-s3cret\nHat=3\n")
-                                                    .arg(server.serverPort()).toUtf8()));
+        // A secret written into the file by hand moves to the keychain.
+        const QString ini = settings(QStringLiteral("[Simulator]\nEtkin=false\n[Santral]\nEtkin=true\nSunucu=127.0.0.1\n"
+                                                    "Port=%1\nKullanici=kuryon\nSifre=gizli-s3cret\nHat=3\n")
+                                         .arg(server.serverPort()).toUtf8());
+        calls::CallerIdControl control(ini);
         QSignalSpy spy(&control, &calls::CallerIdControl::OnCallerID);
         control.Start();
+        QCOMPARE(m_keys->secrets().value(calls::CallerIdSettings::secretKey(ini)), QStringLiteral("gizli-s3cret"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY(!text.contains("gizli-s3cret") && !text.contains("Sifre"));
+            QVERIFY(text.contains("Kullanici=kuryon"));
+        }
         QVERIFY(server.waitForNewConnection(5000));
         QTcpSocket *peer = server.nextPendingConnection();
         peer->write("Asterisk Call Manager/5.0.1\r\n");
@@ -281,14 +299,21 @@ private slots:
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        calls::CallerIdControl control(settings(QStringLiteral("[Simulator]\nEtkin=false\n[Santral]\nEtkin=true\nSunucu=127.0.0.1\n"
-                                                               "Port=%1\nKullanici=kuryon\nSifre=yanlis\n")
-                                                    .arg(server.serverPort()).toUtf8()));
+        // The secret as the device window keeps it: in the keychain only.
+        const QString ini = settings(QStringLiteral("[Simulator]\nEtkin=false\n[Santral]\nEtkin=true\nSunucu=127.0.0.1\n"
+                                                    "Port=%1\nKullanici=kuryon\n")
+                                         .arg(server.serverPort()).toUtf8());
+        QVERIFY(calls::CallerIdSettings::storeManagerSecret(ini, QStringLiteral("yanlis")));
+        calls::CallerIdControl control(ini);
         QSignalSpy spy(&control, &calls::CallerIdControl::OnCallerID);
         control.Start();
         QVERIFY(server.waitForNewConnection(5000));
         QTcpSocket *peer = server.nextPendingConnection();
-        peer->write("Asterisk Call Manager/5.0.1\r\nResponse: Error\r\nMessage: Authentication failed\r\n\r\n"
+        peer->write("Asterisk Call Manager/5.0.1\r\n");
+        QByteArray login;
+        QTRY_VERIFY((login += peer->readAll()).contains("\r\n\r\n"));
+        QVERIFY(login.contains("\r\nSecret: yanlis\r\n"));
+        peer->write("Response: Error\r\nMessage: Authentication failed\r\n\r\n"
                     "Event: Newchannel\r\nChannelStateDesc: Ring\r\nCallerIDNum: 05321234567\r\nLinkedid: a.1\r\n\r\n");
         QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(spy.size(), 0);

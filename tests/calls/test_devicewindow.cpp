@@ -2,6 +2,7 @@
 // wiring pictures, and its settings tab reading and writing
 // Ayarlar/CallerId.ini; the status line the poll makes of the device's answers.
 #include "app/core/ProgramHome.h"
+#include "app/core/SecretStore.h"
 #include "calls/CallService.h"
 #include "calls/CallerIdSettings.h"
 #include "calls/TFrm_Cihaz_Baglanti.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -30,6 +32,7 @@ class TestDeviceWindow : public QObject {
     Q_OBJECT
     QTemporaryDir home;
     common::ScriptedPrompt *prompt = nullptr;
+    app::MemorySecretStore *keys = nullptr;
     QString ini() const { return app::ProgramHome::settingsFile(QStringLiteral("CallerId.ini")); }
 
 private slots:
@@ -37,10 +40,13 @@ private slots:
     {
         app::ProgramHome::setHome(home.path());
         prompt = &common::ScriptedPrompt::installNew();
+        keys = &app::MemorySecretStore::installNew();
     }
     void cleanup()
     {
         prompt->clear();
+        keys->setAvailable(true);
+        keys->remove(calls::CallerIdSettings::secretKey(ini()));
         QFile::remove(ini());
     }
 
@@ -121,6 +127,51 @@ private slots:
         QCOMPARE(again.grdModem->item(1, 0)->checkState(), Qt::Checked);
         QCOMPARE(again.grdModem->item(0, 0)->checkState(), Qt::Unchecked);
         QCOMPARE(again.edSunucu->text(), QStringLiteral("santral.local"));
+    }
+
+    void secretGoesToTheKeychainOnly_data()
+    {
+        QTest::addColumn<bool>("keychain");
+        QTest::addColumn<bool>("typed"); // else written into the file by hand
+        QTest::newRow("typed") << true << true;
+        QTest::newRow("from the file") << true << false;
+        QTest::newRow("no keychain") << false << true;
+    }
+    void secretGoesToTheKeychainOnly()
+    {
+        QFETCH(bool, keychain);
+        QFETCH(bool, typed);
+        if (!typed) {
+            QSettings s(ini(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Santral/Sifre"), QStringLiteral("s3cr3t-yazili"));
+        }
+        keys->setAvailable(keychain);
+        TFrm_Cihaz_Baglanti w(ini());
+        w.chkSantral->setChecked(true);
+        w.edSunucu->setText(QStringLiteral("10.0.0.9"));
+        w.edKullanici->setText(QStringLiteral("kuryon"));
+        if (typed)
+            w.edSifre->setText(QStringLiteral("s3cr3t-yazili"));
+        QVERIFY(w.save());
+
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("Sunucu=10.0.0.9"));
+        QVERIFY(!text.contains("s3cr3t") && !text.contains("Sifre"));
+        QVERIFY(w.edSifre->text().isEmpty());
+        const QString key = calls::CallerIdSettings::secretKey(ini());
+        if (keychain) {
+            QCOMPARE(keys->secrets().value(key), QStringLiteral("s3cr3t-yazili"));
+            QVERIFY(prompt->texts().isEmpty());
+            TFrm_Cihaz_Baglanti again(ini());
+            QCOMPARE(again.lblSifre->text(), QStringLiteral("Kayıtlı bir şifre var; değiştirmek için yenisini yazınız."));
+        } else {
+            QVERIFY(!keys->secrets().contains(key));
+            QCOMPARE(prompt->texts().size(), 1);
+            QVERIFY(prompt->texts()[0].startsWith(QStringLiteral("Bu bilgisayarda anahtar zinciri")));
+            QCOMPARE(w.lblSifre->text(), QStringLiteral("Bu bilgisayarda anahtar zinciri yok: şifre saklanamıyor."));
+        }
     }
 
     void refusesWhatDoesNotRead_data()

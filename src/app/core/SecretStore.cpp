@@ -1,4 +1,4 @@
-#include "app/SecretStore.h"
+#include "app/core/SecretStore.h"
 
 #include "app/core/Settings.h"
 

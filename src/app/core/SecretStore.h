@@ -1,5 +1,6 @@
 #pragma once
-// Where a remembered login password is kept: the desktop's keychain (secret
+// Where secrets are kept (a remembered login password, the telephone
+// exchange's manager secret): the desktop's keychain (secret
 // service, KWallet, the Windows credential store) and never a settings file.
 // Tests install a MemorySecretStore.
 #include <QHash>
