@@ -74,6 +74,9 @@ private slots:
         const calls::Caller c = calls::lookUpCaller(f->dm(), QStringLiteral("5550001"));
         QCOMPARE(c.id, QStringLiteral("-1"));
         QVERIFY(c.name.isEmpty());
+        // Connected again, the next call finds its customer.
+        f->dm().connectTo(data::paramsFor(f->firmPath, f->cred));
+        QCOMPARE(calls::lookUpCaller(f->dm(), QStringLiteral("5550001")).id, QStringLiteral("1"));
     }
 };
 
