@@ -78,6 +78,10 @@ void CallNotifier::bringBackMainWindow()
     if (!QApplication::activeWindow()) {
         main->raise();
         main->activateWindow();
+        // Raised, the main window would cover the notifications where no
+        // window manager keeps them on top: they go above it again.
+        for (TMsgForm *w : TMsgForm::openWindows())
+            w->raise();
     }
 }
 

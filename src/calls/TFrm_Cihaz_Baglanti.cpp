@@ -113,7 +113,7 @@ TFrm_Cihaz_Baglanti::TFrm_Cihaz_Baglanti(QString settingsFile, QWidget *parent)
 
     common::EnterAsTab::install(this);
     load();
-    setFixedSize(660, 560);
+    setFixedSize(820, 640);
 }
 
 QWidget *TFrm_Cihaz_Baglanti::buildSettingsTab()
@@ -131,12 +131,19 @@ QWidget *TFrm_Cihaz_Baglanti::buildSettingsTab()
     auto *modems = new QGroupBox(QStringLiteral("Seri / USB Caller ID modem"), tab);
     grdModem = new QTableWidget(8, 4, modems);
     grdModem->setObjectName(QStringLiteral("grdModem"));
-    grdModem->setHorizontalHeaderLabels({QStringLiteral("Etkin"), QStringLiteral("Port (ör. /dev/ttyACM0, COM3)"),
-                                         QStringLiteral("Hat"), QStringLiteral("Hız")});
+    grdModem->setHorizontalHeaderLabels({QStringLiteral("Etkin"), QStringLiteral("Port"), QStringLiteral("Hat"),
+                                         QStringLiteral("Hız")});
+    grdModem->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdModem->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grdModem->setColumnWidth(0, 45);
+    grdModem->setColumnWidth(2, 40);
+    grdModem->setColumnWidth(3, 60);
     grdModem->verticalHeader()->setDefaultSectionSize(22);
+    auto *portHint = new QLabel(QStringLiteral("Port: ör. /dev/ttyACM0 ya da COM3; Hat: cihazın bağlı olduğu hat."), modems);
+    portHint->setWordWrap(true);
     auto *modemLayout = new QVBoxLayout(modems);
     modemLayout->addWidget(grdModem);
+    modemLayout->addWidget(portHint);
 
     auto *eth = new QGroupBox(QStringLiteral("Ethernet Caller ID cihazı (UDP)"), tab);
     chkEthernet = new QCheckBox(QStringLiteral("Ağdaki cihazın çağrılarını al"), eth);
@@ -173,8 +180,8 @@ QWidget *TFrm_Cihaz_Baglanti::buildSettingsTab()
     auto *grid = new QGridLayout(tab);
     grid->addWidget(sim, 0, 0);
     grid->addWidget(eth, 1, 0);
-    grid->addWidget(modems, 0, 1, 2, 1);
-    grid->addWidget(pbx, 2, 0, 1, 2);
+    grid->addWidget(pbx, 2, 0);
+    grid->addWidget(modems, 0, 1, 3, 1);
     return tab;
 }
 
@@ -205,7 +212,7 @@ void TFrm_Cihaz_Baglanti::load()
     // The keychain is asked only where the exchange is used.
     const bool kept = s.manager.enabled && CallerIdSettings::hasStoredManagerSecret(m_file);
     lblSifre->setText(kept ? QStringLiteral("Kayıtlı bir şifre var; değiştirmek için yenisini yazınız.")
-                           : QStringLiteral("Şifre bu bilgisayarın anahtar zincirinde saklanır, ayar dosyasına yazılmaz."));
+                           : QStringLiteral("Şifre anahtar zincirinde saklanır, dosyaya yazılmaz."));
 }
 
 bool TFrm_Cihaz_Baglanti::save()

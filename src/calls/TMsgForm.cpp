@@ -142,10 +142,13 @@ TMsgForm::~TMsgForm()
 QToolButton *TMsgForm::command(const QString &caption, const QIcon &icon, int x)
 {
     auto *b = new QToolButton(this);
-    b->setGeometry(x, 146, 91, 54);
+    // Two lines of 11 pt under the picture need all the room below the
+    // separator: no padding, a picture of 20 pixels.
+    b->setGeometry(x, 143, 91, 58);
     b->setText(caption);
     b->setIcon(icon);
-    b->setIconSize(QSize(24, 24));
+    b->setIconSize(QSize(20, 20));
+    b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
