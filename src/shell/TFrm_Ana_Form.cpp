@@ -452,7 +452,8 @@ void TFrm_Ana_Form::openAddress(const QString &key)
 
 void TFrm_Ana_Form::onTimer()
 {
-    // Polls the caller-ID device; filled in with the caller-ID intake.
+    // The caller-ID device is polled by the calls library's service with a
+    // timer of its own (Timer2), so the main window names no device.
 }
 
 // --- show and close ----------------------------------------------------------
