@@ -42,7 +42,7 @@ void CallService::Start()
     if (m_control)
         return;
     m_control = new CallerIdControl(m_settingsFile, this);
-    m_control->setObjectName(QStringLiteral("CIDv5"));
+    m_control->setObjectName(QStringLiteral("CallerIdControl"));
     connect(m_control, &CallerIdControl::OnCallerID, m_notifier,
             [this](const QString &DeviceID, const QString &Line, const QString &PhoneNumber, const QString &DateTime,
                    const QString &OtherText) { m_notifier->CallerIDEvent(DeviceID, Line, PhoneNumber, DateTime, OtherText); });
