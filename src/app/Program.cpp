@@ -4,6 +4,7 @@
 #include "app/TFrm_Ilk_Kurulum.h"
 #include "app/core/ProgramHome.h"
 #include "app/core/Settings.h"
+#include "admin/Windows.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
 #include "common/Translations.h"
@@ -160,6 +161,7 @@ void registerWindows(common::WindowRegistry &registry)
     customers::registerWindows(registry);
     definitions::registerWindows(registry);
     stock::registerWindows(registry);
+    admin::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)
