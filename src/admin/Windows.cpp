@@ -1,10 +1,27 @@
 #include "admin/Windows.h"
 
+#include "admin/TFrm_Kullanici.h"
 #include "admin/TFrm_Tanimlar.h"
+#include "app/core/TFrm_DataModule_Firma.h"
 #include "common/Navigator.h"
+#include "common/Prompt.h"
 #include "common/WindowRegistry.h"
 
 namespace admin {
+
+namespace {
+// The registry module of the run; null (after telling the operator) when
+// the program was started without one.
+app::TFrm_DataModule_Firma *registryOf(QWidget *from)
+{
+    app::TFrm_DataModule_Firma *registry = app::TFrm_DataModule_Firma::current();
+    if (!registry || !registry->isConnected()) {
+        common::Prompt::instance().info(from, QStringLiteral("Firma kayıtlarına bağlı değilsiniz !"));
+        return nullptr;
+    }
+    return registry;
+}
+} // namespace
 
 void registerWindows(common::WindowRegistry &registry)
 {
@@ -13,6 +30,14 @@ void registerWindows(common::WindowRegistry &registry)
         if (!window.prepare())
             return {};
         return window.exec() == QDialog::Accepted ? QVariant(true) : QVariant();
+    });
+    registry.setHandler(common::nav::Users, [](const common::NavRequest &r) -> QVariant {
+        app::TFrm_DataModule_Firma *reg = registryOf(r.from);
+        if (!reg)
+            return {};
+        TFrm_Kullanici window(*reg, r.from);
+        window.exec();
+        return {};
     });
 }
 
