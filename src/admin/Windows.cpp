@@ -1,7 +1,9 @@
 #include "admin/Windows.h"
 
+#include "admin/TFrm_Firma_Tanimlari.h"
 #include "admin/TFrm_Kullanici.h"
 #include "admin/TFrm_Tanimlar.h"
+#include "app/core/Settings.h"
 #include "app/core/TFrm_DataModule_Firma.h"
 #include "common/Navigator.h"
 #include "common/Prompt.h"
@@ -36,6 +38,16 @@ void registerWindows(common::WindowRegistry &registry)
         if (!reg)
             return {};
         TFrm_Kullanici window(*reg, r.from);
+        window.exec();
+        return {};
+    });
+    registry.setHandler(common::nav::OwnFirm, [](const common::NavRequest &r) -> QVariant {
+        app::TFrm_DataModule_Firma *reg = registryOf(r.from);
+        if (!reg)
+            return {};
+        // The folder of the registry the run is attached to, so a new firm's
+        // database lies beside the registry that names it.
+        TFrm_Firma_Tanimlari window(*reg, app::DataFolder(), app::ServerCredentials(), r.from);
         window.exec();
         return {};
     });
