@@ -1,9 +1,19 @@
 #include "admin/TFrm_Firma_Tanimlari.h"
 
 #include "app/core/TFrm_DataModule_Firma.h"
+#include "common/Command.h"
 #include "common/Prompt.h"
 #include "data/CellFormatter.h"
+#include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/Error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QShortcut>
+#include <QTableWidget>
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -37,7 +47,7 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(app::TFrm_DataModule_Firma &registry,
     setWindowTitle(QStringLiteral("Şirket Bilgisi"));
     build(QStringLiteral("Şirket Listesi"), QStringLiteral("Şirket Tanımları"),
           {QStringLiteral("Firma Kodu"), QStringLiteral("Firma Ünvanı"), QStringLiteral("Veri Tabanı Adı")},
-          QStringLiteral("Firma Ekle"), QStringLiteral("Firma Değiştir"), {},
+          QStringLiteral("Firma Ekle"), QStringLiteral("Firma Değiştir"), {Btn_Sil = new QPushButton(QStringLiteral("Firma Sil"))},
           QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."));
 
     // The registry keeps the bank details in its four spare columns.
@@ -75,8 +85,84 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(app::TFrm_DataModule_Firma &registry,
     m_dataYol->setObjectName(QStringLiteral("Edt_DATA_YOL"));
     m_dataYol->setReadOnly(true);
     m_form->addRow(QStringLiteral("Veri Tabanı Adı"), m_dataYol);
+    Btn_Sil->setObjectName(QStringLiteral("Btn_Sil"));
+    Btn_Sil->hide(); // a firm's data is not to be one click away
+    connect(Btn_Sil, &QPushButton::clicked, this, [this] { onFirmaSil(); });
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), Grd_Liste);
+    shortcut->setContext(Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { onFirmaSil(); });
     resize(560, 640);
     open();
+}
+
+bool TFrm_Firma_Tanimlari::onFirmaSil()
+{
+    if (editorOpen())
+        return false;
+    common::Prompt &prompt = common::Prompt::instance();
+    if (m_ds->rowCount() < 2) {
+        prompt.info(this, QStringLiteral("Tek Firma Silme İşlemi Yapılamaz !"));
+        return false;
+    }
+    if (!selectCurrent())
+        return false;
+    const QString code = text(m_ds->value(Code));
+    const QString yol = text(m_ds->value(DataYol));
+    if (!m_ownDatabase.isEmpty() && data::isPlainFileName(yol)
+        && QFileInfo(data::firmDatabasePath(m_dataFolder, yol)) == QFileInfo(m_ownDatabase)) {
+        prompt.info(this, QStringLiteral("Çalıştığınız firma silinemez !"));
+        return false;
+    }
+    if (!prompt.confirm(this, QStringLiteral("Firma kaydını silmek istiyor musunuz ?"), QStringLiteral("Bilgi"),
+                        common::Prompt::Icon::Warning))
+        return false;
+    if (!prompt.confirm(this,
+                        QStringLiteral("%1 firmasının kaydı silinecek, veri tabanı \"Silinen\" klasörüne taşınacak.\r\n"
+                                       "Emin misiniz ?")
+                            .arg(code),
+                        QStringLiteral("Dikkat"), common::Prompt::Icon::Warning))
+        return false;
+    if (db::isServerPath(m_dataFolder)) {
+        prompt.info(this, QStringLiteral("Sunucudaki veri tabanı buradan taşınamaz; firma silinmedi !"));
+        return false;
+    }
+    bool deleted = false;
+    common::runCommand(this, [&] {
+        // Only a plain name is turned into a path: DATA_YOL comes from the database.
+        QString from, to;
+        if (data::isPlainFileName(yol)) {
+            from = data::firmDatabasePath(m_dataFolder, yol);
+            if (QFileInfo::exists(from)) {
+                const QString bin = QDir(m_dataFolder).filePath(QStringLiteral("Silinen"));
+                if (!QDir().mkpath(bin))
+                    throw db::Error(QStringLiteral("Silinen klasörü oluşturulamadı: %1").arg(bin));
+                to = QDir(bin).filePath(QFileInfo(from).completeBaseName() + u'_'
+                                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                                        + u'.' + QFileInfo(from).suffix());
+                if (QFileInfo::exists(to))
+                    throw db::Error(QStringLiteral("Silinen klasöründe aynı adlı dosya var: %1").arg(to));
+            }
+        }
+        m_ds->deleteRow();
+        if (!to.isEmpty() && !QFile::rename(from, to)) {
+            m_registry.IBTransaction.rollbackRetaining();
+            reload();
+            throw db::Error(QStringLiteral("Veri tabanı taşınamadı (kullanımda olabilir): %1").arg(from));
+        }
+        try {
+            m_registry.IBTransaction.commitRetaining();
+        } catch (const db::Error &) {
+            // The firm stays registered: its database goes back where it was.
+            if (!to.isEmpty())
+                QFile::rename(to, from);
+            m_registry.IBTransaction.rollbackRetaining();
+            reload();
+            throw;
+        }
+        deleted = true;
+        reload();
+    });
+    return deleted;
 }
 
 QLineEdit *TFrm_Firma_Tanimlari::field(const QString &column) const

@@ -20,9 +20,17 @@ public:
     TFrm_Firma_Tanimlari(app::TFrm_DataModule_Firma &registry, const QString &dataFolder,
                          const data::Credentials &cred, QWidget *parent = nullptr);
 
+    // "Firma Sil" (kept off the window; Ctrl+Shift+Delete in the list):
+    // after two questions the firm row is deleted and its database moved
+    // into the data folder's "Silinen" folder, never deleted. True when done.
+    bool onFirmaSil();
+    // The database the run works in: its firm is never deleted from here.
+    void setOwnDatabase(const QString &path) { m_ownDatabase = path; }
+
     // The editor's one-line rows by column name (FIRMA_KODU, UNVANI, ...).
     QLineEdit *field(const QString &column) const;
     QPlainTextEdit *Mem_Notlar;
+    QPushButton *Btn_Sil;
 
 protected:
     QStringList listRow() const override;
@@ -34,6 +42,7 @@ protected:
 
 private:
     QString m_dataFolder;
+    QString m_ownDatabase;
     data::Credentials m_cred;
     QList<QPair<QString, QLineEdit *>> m_fields;
     QLineEdit *m_dataYol = nullptr;

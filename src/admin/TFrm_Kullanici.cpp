@@ -127,6 +127,10 @@ bool TFrm_Kullanici::onSil()
 {
     if (editorOpen())
         return false;
+    // Counted as committed now: another workstation may have deleted users.
+    const QVariant key = selectCurrent() ? m_ds->keyValue() : QVariant();
+    if (!common::runCommand(this, [&] { reload(key); }))
+        return false;
     if (m_ds->rowCount() < 2) {
         common::Prompt::instance().info(this, QStringLiteral("Tek Kullanıcıda Silme İşlemi Yapılamaz !"));
         return false;
@@ -140,7 +144,14 @@ bool TFrm_Kullanici::onSil()
     common::runCommand(this, [&] {
         m_ds->deleteRow();
         // At once, so the deletion never waits for some later save.
-        m_registry.IBTransaction.commitRetaining();
+        try {
+            m_registry.IBTransaction.commitRetaining();
+        } catch (const db::Error &) {
+            // Not left pending for the next save to commit by the way.
+            m_registry.IBTransaction.rollbackRetaining();
+            reload();
+            throw;
+        }
         deleted = true;
         reload();
     });

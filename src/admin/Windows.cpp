@@ -8,6 +8,7 @@
 #include "common/Navigator.h"
 #include "common/Prompt.h"
 #include "common/WindowRegistry.h"
+#include "data/DataModule.h"
 
 namespace admin {
 
@@ -48,6 +49,8 @@ void registerWindows(common::WindowRegistry &registry)
         // The folder of the registry the run is attached to, so a new firm's
         // database lies beside the registry that names it.
         TFrm_Firma_Tanimlari window(*reg, app::DataFolder(), app::ServerCredentials(), r.from);
+        if (r.dataModule && r.dataModule->isConnected())
+            window.setOwnDatabase(r.dataModule->IBDatabase.params().database);
         window.exec();
         return {};
     });

@@ -7,6 +7,7 @@
 #include "admin/TFrm_Firma_Tanimlari.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@ private slots:
     void newFileNeverReplacesAnExistingOne();
     void vazgecRegistersNothing();
     void changeCommitsTheDetails();
+    void firmaSilMovesTheDatabaseAside();
 };
 
 namespace {
@@ -150,6 +152,50 @@ void TestFirms::changeCommitsTheDetails()
     QCOMPARE(f.scalar(QStringLiteral("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = '%1'").arg(f.firmCode)).toString(),
              f.dataYol);
     QCOMPARE(w.Grd_Liste->item(w.Grd_Liste->currentRow(), 1)->text(), QStringLiteral("YENİ ÜNVAN"));
+}
+
+void TestFirms::firmaSilMovesTheDatabaseAside()
+{
+    if (!localFolder())
+        QSKIP("a server's files are not moved from here");
+    admintest::Fixture f;
+    TFrm_Firma_Tanimlari w(f.registry, f.dataFolder, f.cred);
+    QVERIFY(w.Btn_Sil->isHidden());
+    w.setOwnDatabase(f.firmPath);
+    auto select = [&](const QString &code) {
+        for (int r = 0; r < w.Grd_Liste->rowCount(); ++r)
+            if (w.Grd_Liste->item(r, 0)->text() == code)
+                w.Grd_Liste->setCurrentCell(r, 0);
+    };
+
+    // The firm the run works in is never deleted.
+    select(f.firmCode);
+    QVERIFY(!w.onFirmaSil());
+    QCOMPARE(f.prompt.messages().last().text, QStringLiteral("Çalıştığınız firma silinemez !"));
+    QVERIFY(f.prompt.unexpected().isEmpty());
+
+    w.Btn_Ekle->click();
+    w.field(QStringLiteral("FIRMA_KODU"))->setText(QStringLiteral("SİLİNECEK"));
+    QVERIFY(w.onKaydet());
+    const QString yol = f.scalar(QStringLiteral("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'SİLİNECEK'")).toString();
+    const QString file = data::firmDatabasePath(f.dataFolder, yol);
+    QVERIFY(QFile::exists(file));
+
+    // No to the second question: nothing happens.
+    select(QStringLiteral("SİLİNECEK"));
+    f.prompt.answer({true, false});
+    QVERIFY(!w.onFirmaSil());
+    QCOMPARE(firms(f, QStringLiteral("FIRMA_KODU = 'SİLİNECEK'")), 1);
+    QVERIFY(QFile::exists(file));
+
+    select(QStringLiteral("SİLİNECEK"));
+    f.prompt.answer({true, true});
+    QVERIFY(w.onFirmaSil());
+    QCOMPARE(firms(f, QStringLiteral("FIRMA_KODU = 'SİLİNECEK'")), 0);
+    QVERIFY(!QFile::exists(file));
+    const QStringList moved = QDir(testsupport::sharedDataDir() + QStringLiteral("/Silinen"))
+                                  .entryList({yol + QStringLiteral("_*.FDB")}, QDir::Files);
+    QCOMPARE(moved.size(), 1);
 }
 
 QTEST_MAIN(TestFirms)
