@@ -384,34 +384,39 @@ void TestAdmin::importCommands()
     QFETCH(QString, table);
     QFETCH(int, added);
     static bool groups = false;
-    if (!groups) {
-        const QString yol = registryScalar(m_folder, QStringLiteral("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'F1'")).toString();
-        db::Connection c;
-        c.open(data::paramsFor(data::firmDatabasePath(m_folder, yol), testsupport::credentials()));
-        c.executeScript(QStringLiteral("INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (7, -1, 'Yeni Mahalle');"
-                                       "INSERT INTO STOK_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (8, -1, 'Tüp');"));
-        groups = true;
-    }
-    auto work = testsupport::makeTempDir();
-    const QString file = work->filePath(QStringLiteral("liste.xlsx"));
-    testsupport::writeXlsx(file, {{QStringLiteral("Ad"), QStringLiteral("Telefon"), QStringLiteral("Fiyat")},
-                                  {QStringLiteral("Çağlayan Şükrü"), 5321234567.0, 12.5},
-                                  {QStringLiteral("Gül Öztürk"), QStringLiteral("05321234567"), QStringLiteral("12,5")},
-                                  {QStringLiteral("İsmail Işık"), 2123334455.0, QStringLiteral("on iki")}});
-    args.replaceInStrings(QStringLiteral("FOLDER"), m_folder);
-    args.replaceInStrings(QStringLiteral("FILE"), file);
-    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
-    const int before = firmScalar(countSql).toInt();
+    // A database failure of the test itself is reported, not thrown out of the run.
+    try {
+        if (!groups) {
+            const QString yol = registryScalar(m_folder, QStringLiteral("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'F1'")).toString();
+            db::Connection c;
+            c.open(data::paramsFor(data::firmDatabasePath(m_folder, yol), testsupport::credentials()));
+            c.executeScript(QStringLiteral("INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (7, -1, 'Yeni Mahalle');"
+                                           "INSERT INTO STOK_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (8, -1, 'Tüp');"));
+            groups = true;
+        }
+        auto work = testsupport::makeTempDir();
+        const QString file = work->filePath(QStringLiteral("liste.xlsx"));
+        testsupport::writeXlsx(file, {{QStringLiteral("Ad"), QStringLiteral("Telefon"), QStringLiteral("Fiyat")},
+                                      {QStringLiteral("Çağlayan Şükrü"), 5321234567.0, 12.5},
+                                      {QStringLiteral("Gül Öztürk"), QStringLiteral("05321234567"), QStringLiteral("12,5")},
+                                      {QStringLiteral("İsmail Işık"), 2123334455.0, QStringLiteral("on iki")}});
+        args.replaceInStrings(QStringLiteral("FOLDER"), m_folder);
+        args.replaceInStrings(QStringLiteral("FILE"), file);
+        const QString countSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+        const int before = firmScalar(countSql).toInt();
 
-    const Result r = run(args);
-    QCOMPARE(r.exitCode, exitCode);
-    QVERIFY2((exitCode == 0 ? r.out : r.err).contains(message), qPrintable(r.out + r.err));
-    QCOMPARE(firmScalar(countSql).toInt(), before + added);
-    if (QTest::currentDataTag() == QByteArray("customers"))
-        QCOMPARE(firmScalar(QStringLiteral("SELECT LIST(TELEFON_1 || '/' || CARI_GRUP_ID, ',') FROM "
-                                           "(SELECT TELEFON_1, CARI_GRUP_ID FROM CARI ORDER BY ID)"))
-                     .toString(),
-                 QStringLiteral("5321234567/7,05321234567/7,2123334455/7"));
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(message), qPrintable(r.out + r.err));
+        QCOMPARE(firmScalar(countSql).toInt(), before + added);
+        if (QTest::currentDataTag() == QByteArray("customers"))
+            QCOMPARE(firmScalar(QStringLiteral("SELECT LIST(TELEFON_1 || '/' || CARI_GRUP_ID, ',') FROM "
+                                               "(SELECT TELEFON_1, CARI_GRUP_ID FROM CARI ORDER BY ID)"))
+                         .toString(),
+                     QStringLiteral("5321234567/7,05321234567/7,2123334455/7"));
+    } catch (const db::Error &e) {
+        QFAIL(qPrintable(e.userText()));
+    }
 }
 
 QTEST_MAIN(TestAdmin)
