@@ -4,6 +4,7 @@
 #include "app/TFrm_Ilk_Kurulum.h"
 #include "app/core/ProgramHome.h"
 #include "app/core/Settings.h"
+#include "admin/Windows.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
 #include "common/Translations.h"
@@ -162,6 +163,7 @@ void registerWindows(common::WindowRegistry &registry)
     definitions::registerWindows(registry);
     stock::registerWindows(registry);
     calls::registerWindows(registry);
+    admin::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)

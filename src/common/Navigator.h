@@ -61,7 +61,8 @@ inline const QString StockGroups = QStringLiteral("stok.grup");
 // The product card: "id" (-1 for a new product), "groupId" (the group a
 // new product starts in, optional). Result: the product's id once saved.
 inline const QString ProductCard = QStringLiteral("stok.kart");
-// The product import from a workbook.
+// The product import from a workbook: "groupId" (optional) to focus.
+// Result: the number of products imported, invalid when none were.
 inline const QString ProductImport = QStringLiteral("stok.excel");
 // The deposit voucher of a stock movement row: "id".
 inline const QString DepositVoucher = QStringLiteral("stok.zimmet");
@@ -73,7 +74,8 @@ inline const QString OwnFirm = QStringLiteral("sirketim");
 // handled by the library of the order card. Result: the order's TELEFON,
 // invalid when no order card is open. Ask canOpen() first.
 inline const QString OpenOrderPhone = QStringLiteral("siparis.acik.telefon");
-// Customers read from a spreadsheet.
+// Customers read from a spreadsheet: "groupId" (optional) to focus.
+// Result: the number of customers imported, invalid when none were.
 inline const QString CustomerImport = QStringLiteral("cari.aktar");
 // The printout of an order: "id", "mode" ("onizleme" preview, "yazdir"
 // print, "tasarla" design the template).

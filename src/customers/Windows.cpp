@@ -3,6 +3,7 @@
 #include "common/WindowRegistry.h"
 #include "customers/CustomerListPage.h"
 #include "customers/TFrm_Cari_Arama.h"
+#include "customers/TFrm_Cari_Excel.h"
 #include "customers/TFrm_Cari_Grup.h"
 #include "customers/TFrm_Cari_Kart.h"
 #include "customers/TFrm_Notlar.h"
@@ -27,6 +28,9 @@ void registerWindows(common::WindowRegistry &registry)
     });
     registry.setHandler(common::nav::Notes, [](const NavRequest &r) -> QVariant {
         return TFrm_Notlar::open(*r.dataModule, r.arg(QStringLiteral("kind")).toInt(), r.id(), r.from);
+    });
+    registry.setHandler(common::nav::CustomerImport, [](const NavRequest &r) -> QVariant {
+        return TFrm_Cari_Excel::open(*r.dataModule, r.arg(QStringLiteral("groupId"), -1).toLongLong(), r.from);
     });
 }
 

@@ -315,19 +315,15 @@ void insertFirm(db::Connection &c, db::Transaction &tr, const QString &code, con
     }
 }
 
-QString addFirmOnServer(const QString &dataFolder, const QString &code, const QString &title, const Credentials &cred)
+// A firm database built on a server under a free name; returns the name.
+QString buildOnServer(const QString &dataFolder, const Credentials &cred)
 {
-    db::Connection reg;
-    reg.open(paramsFor(registryPath(dataFolder), cred));
-    db::Transaction tr(reg);
-    // Checked first: a database made on the server cannot be removed from here.
-    refuseTaken(reg, tr, FirmCodeTakenSql, code, takenFirmCode(code));
     QString name = newFirmFileName(dataFolder, QDateTime::currentDateTime());
     // The server refuses to create over an existing file; try the next name.
     for (int n = 2;; ++n) {
         try {
             build(paramsFor(joinPath(dataFolder, name + QStringLiteral(".FDB")), cred), firmSchema());
-            break;
+            return name;
         } catch (const db::Error &e) {
             // Only a taken name means try the next: a lost connection or a
             // refusal would only leave more files on the server.
@@ -336,6 +332,16 @@ QString addFirmOnServer(const QString &dataFolder, const QString &code, const QS
             name = newFirmFileName(dataFolder, QDateTime::currentDateTime()) + u'_' + QString::number(n);
         }
     }
+}
+
+QString addFirmOnServer(const QString &dataFolder, const QString &code, const QString &title, const Credentials &cred)
+{
+    db::Connection reg;
+    reg.open(paramsFor(registryPath(dataFolder), cred));
+    db::Transaction tr(reg);
+    // Checked first: a database made on the server cannot be removed from here.
+    refuseTaken(reg, tr, FirmCodeTakenSql, code, takenFirmCode(code));
+    const QString name = buildOnServer(dataFolder, cred);
     try {
         insertFirm(reg, tr, code, title, name);
         tr.commit();
@@ -502,6 +508,32 @@ QString addFirm(const QString &dataFolder, const QString &code, const QString &t
             // The rollback of a lost connection fails too; the row was never committed.
         }
         QFile::remove(placed ? target : tmp);
+        throw;
+    }
+    return name;
+}
+
+QString newFirmDatabase(const QString &dataFolder, const Credentials &cred, BootstrapReport *report)
+{
+    if (isServer(dataFolder))
+        return buildOnServer(dataFolder, cred);
+    const QString folder = localFolder(dataFolder);
+    FolderLock lock(folder);
+    removeLeftovers(folder, report);
+    const QString tpl = templatePath(folder);
+    ensureLocal(tpl, cred, firmSchema(), report);
+    // Under the folder lock, so a name found free stays free until the rename.
+    const QString name = newFirmFileName(folder, QDateTime::currentDateTime());
+    const QString target = joinPath(folder, name + QStringLiteral(".FDB"));
+    const QString tmp = temporaryName(target);
+    try {
+        if (!QFile::copy(tpl, tmp))
+            throw db::Error(QStringLiteral("Boş veri tabanı kopyalanamadı: %1").arg(tmp));
+        makeWritableForServer(tmp);
+        prepareDatabase(tmp, cred, firmSchema());
+        renameIntoPlace(tmp, target);
+    } catch (...) {
+        QFile::remove(tmp);
         throw;
     }
     return name;

@@ -79,6 +79,11 @@ void checkPassword(const QString &password);
 // refused; on any failure nothing is left behind. Returns the DATA_YOL.
 QString addFirm(const QString &dataFolder, const QString &code, const QString &title, const Credentials &cred,
                 BootstrapReport *report = nullptr);
+// A firm database of its own, not yet registered (the firm window registers
+// it in its own transaction): locally a copy of the template under a free
+// name, never over an existing file; on a server, built from the scripts.
+// Returns the DATA_YOL.
+QString newFirmDatabase(const QString &dataFolder, const Credentials &cred, BootstrapReport *report = nullptr);
 // A user name already taken is refused.
 void addUser(const QString &dataFolder, const QString &name, const QString &password, const Credentials &cred);
 // One statement on the registry in a transaction of its own, committed.

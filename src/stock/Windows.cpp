@@ -2,6 +2,7 @@
 
 #include "common/WindowRegistry.h"
 #include "stock/StockListPage.h"
+#include "stock/TFrm_Stok_Excel.h"
 #include "stock/TFrm_Stok_Kart.h"
 
 namespace stock {
@@ -15,6 +16,9 @@ void registerWindows(common::WindowRegistry &registry)
     registry.setHandler(common::nav::ProductCard, [](const common::NavRequest &r) -> QVariant {
         return TFrm_Stok_Kart::open(*r.dataModule, r.navigator, r.id(), r.arg(QStringLiteral("groupId"), -1).toLongLong(),
                                     r.from);
+    });
+    registry.setHandler(common::nav::ProductImport, [](const common::NavRequest &r) -> QVariant {
+        return TFrm_Stok_Excel::open(*r.dataModule, r.arg(QStringLiteral("groupId"), -1).toLongLong(), r.from);
     });
 }
 

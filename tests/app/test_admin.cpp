@@ -13,6 +13,7 @@
 #include "db/Transaction.h"
 #include "shell/TFrm_Ana_Form.h"
 #include "support/DataFolder.h"
+#include "support/SheetWriter.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -54,8 +55,11 @@ private slots:
     void refusals_data();
     void refusals();
     void registryDuplicatesReported();
+    void importCommands_data();
+    void importCommands();
 
 private:
+    QVariant firmScalar(const QString &sql);
     std::unique_ptr<QProcess> start(const QStringList &args, const QString &workDir = {});
     Result run(const QStringList &args, const QByteArray &input = {}, const QString &workDir = {});
     void checkLogin(const QString &folder, const QString &firm, const QString &user, const QString &password);
@@ -328,6 +332,91 @@ void TestAdmin::registryDuplicatesReported()
     QCOMPARE(run({QStringLiteral("add-firm"), folder, QStringLiteral("F1")}).exitCode, 0);
     QVERIFY(run({QStringLiteral("add-user"), folder, QStringLiteral("ALİ")}, "p\n")
                 .err.contains(QStringLiteral("zaten kayıtlı")));
+}
+
+QVariant TestAdmin::firmScalar(const QString &sql)
+{
+    const QString yol = registryScalar(m_folder, QStringLiteral("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'F1'")).toString();
+    db::Connection c;
+    c.open(data::paramsFor(data::firmDatabasePath(m_folder, yol), testsupport::credentials()));
+    db::Transaction tr(c);
+    return db::Query::scalar(c, tr, sql);
+}
+
+void TestAdmin::importCommands_data()
+{
+    QTest::addColumn<QStringList>("args"); // FOLDER and FILE stand for the prepared ones
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // on standard output when 0, else on standard error
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("added");
+    const QStringList customers{"import-customers", "FOLDER", "F1", "FILE", "--group", "Yeni Mahalle", "--rows"};
+    const QStringList products{"import-products", "FOLDER", "F1", "FILE", "--group", "Tüp", "--rows"};
+    QTest::newRow("customers") << customers + QStringList{"2-4", "--map", "CARI_ADI=1,TELEFON_1=2"} << 0
+                               << "Aktarım İşlemi Tamamlandı. 3 müşteri aktarıldı." << "CARI" << 3;
+    QTest::newRow("products, no map") << products + QStringList{"2-3"} << 0 << "2 ürün aktarıldı." << "STOK" << 2;
+    QTest::newRow("end row below start") << products + QStringList{"3-2"} << 0 << "0 ürün aktarıldı." << "STOK" << 0;
+    QTest::newRow("bad price cell") << products + QStringList{"2-4", "--map", "STOK_ADI=1,FIYAT_1=3"} << 1
+                                    << "Satır 4, Kolon 3 (C, Fiyat 1): \"on iki\" bir sayı değil." << "STOK" << 0;
+    QTest::newRow("field not on the list") << customers + QStringList{"2-4", "--map", "CARI_ADI=1,ID=2"} << 1
+                                           << "Bilinmeyen alan: \"ID\"" << "CARI" << 0;
+    QTest::newRow("statement in a field name")
+        << customers + QStringList{"2-4", "--map", "CARI_ADI) VALUES (1); DELETE FROM CARI; --=1"} << 1
+        << "Bilinmeyen alan" << "CARI" << 0;
+    QTest::newRow("product field for customers") << customers + QStringList{"2-4", "--map", "FIYAT_1=3"} << 1
+                                                 << "Bilinmeyen alan: \"FIYAT_1\"" << "CARI" << 0;
+    QTest::newRow("column 0") << customers + QStringList{"2-4", "--map", "CARI_ADI=0"} << 1
+                              << "CARI_ADI alanının kolon numarası geçersiz" << "CARI" << 0;
+    QTest::newRow("no such group") << QStringList{"import-customers", "FOLDER", "F1", "FILE", "--group", "Yok", "--rows", "2-4"}
+                                   << 1 << "\"Yok\" adında bir grup yok." << "CARI" << 0;
+    QTest::newRow("rows not a range") << customers + QStringList{"4"} << 1 << "Satır aralığı geçersiz" << "CARI" << 0;
+    QTest::newRow("no such firm") << QStringList{"import-products", "FOLDER", "F9", "FILE", "--group", "Tüp", "--rows", "2-3"}
+                                  << 1 << "Firma bulunamadı: F9" << "STOK" << 0;
+    QTest::newRow("no group given") << QStringList{"import-products", "FOLDER", "F1", "FILE", "--rows", "2-3"} << 2
+                                    << "Kullanım:" << "STOK" << 0;
+}
+
+void TestAdmin::importCommands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QString, table);
+    QFETCH(int, added);
+    static bool groups = false;
+    // A database failure of the test itself is reported, not thrown out of the run.
+    try {
+        if (!groups) {
+            const QString yol = registryScalar(m_folder, QStringLiteral("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'F1'")).toString();
+            db::Connection c;
+            c.open(data::paramsFor(data::firmDatabasePath(m_folder, yol), testsupport::credentials()));
+            c.executeScript(QStringLiteral("INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (7, -1, 'Yeni Mahalle');"
+                                           "INSERT INTO STOK_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (8, -1, 'Tüp');"));
+            groups = true;
+        }
+        auto work = testsupport::makeTempDir();
+        const QString file = work->filePath(QStringLiteral("liste.xlsx"));
+        testsupport::writeXlsx(file, {{QStringLiteral("Ad"), QStringLiteral("Telefon"), QStringLiteral("Fiyat")},
+                                      {QStringLiteral("Çağlayan Şükrü"), 5321234567.0, 12.5},
+                                      {QStringLiteral("Gül Öztürk"), QStringLiteral("05321234567"), QStringLiteral("12,5")},
+                                      {QStringLiteral("İsmail Işık"), 2123334455.0, QStringLiteral("on iki")}});
+        args.replaceInStrings(QStringLiteral("FOLDER"), m_folder);
+        args.replaceInStrings(QStringLiteral("FILE"), file);
+        const QString countSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+        const int before = firmScalar(countSql).toInt();
+
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(message), qPrintable(r.out + r.err));
+        QCOMPARE(firmScalar(countSql).toInt(), before + added);
+        if (QTest::currentDataTag() == QByteArray("customers"))
+            QCOMPARE(firmScalar(QStringLiteral("SELECT LIST(TELEFON_1 || '/' || CARI_GRUP_ID, ',') FROM "
+                                               "(SELECT TELEFON_1, CARI_GRUP_ID FROM CARI ORDER BY ID)"))
+                         .toString(),
+                     QStringLiteral("5321234567/7,05321234567/7,2123334455/7"));
+    } catch (const db::Error &e) {
+        QFAIL(qPrintable(e.userText()));
+    }
 }
 
 QTEST_MAIN(TestAdmin)

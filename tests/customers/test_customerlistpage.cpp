@@ -371,7 +371,7 @@ void TestCustomerListPage::commandsGoThroughTheNavigator()
     QCOMPARE(f.requests.last().what, nav::CustomerGroups);
     QVERIFY(f.prompt.messages().isEmpty());
 
-    // Nobody imports customers yet: the navigator's notice.
+    // No import handler in this fixture: the navigator's notice.
     f.page->operationsMenu()->actions().at(1)->trigger();
     QCOMPARE(f.prompt.last().text, Navigator::notAvailableText(nav::CustomerImport));
 }

@@ -4,8 +4,18 @@
 
 namespace app {
 
+namespace {
+TFrm_DataModule_Firma *s_current = nullptr;
+}
+
+TFrm_DataModule_Firma *TFrm_DataModule_Firma::current()
+{
+    return s_current;
+}
+
 TFrm_DataModule_Firma::TFrm_DataModule_Firma(QObject *parent) : QObject(parent)
 {
+    s_current = this;
     Tbl_Firma_Tanim = make(QStringLiteral("SELECT * FROM FIRMA_TANIM"), QStringLiteral("FIRMA_TANIM"));
     Tbl_Kullanici = make(QStringLiteral("select * from kullanici"), QStringLiteral("KULLANICI"));
     Tbl_Firmalar = make(QStringLiteral("SELECT * FROM FIRMA_TANIM"), {});
@@ -20,6 +30,8 @@ TFrm_DataModule_Firma::TFrm_DataModule_Firma(QObject *parent) : QObject(parent)
 
 TFrm_DataModule_Firma::~TFrm_DataModule_Firma()
 {
+    if (s_current == this)
+        s_current = nullptr;
     try {
         disconnect();
     } catch (...) {

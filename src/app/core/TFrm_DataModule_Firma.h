@@ -23,6 +23,10 @@ public:
     void disconnect();
     bool isConnected() const { return IBDatabase.isOpen(); }
 
+    // The registry module of the run (the one made last and still alive):
+    // the firm and user windows, opened through the navigator, work on it.
+    static TFrm_DataModule_Firma *current();
+
     db::Connection IBDatabase;
     // write, nowait, rec_version, read_committed
     db::Transaction IBTransaction{IBDatabase};

@@ -3,6 +3,8 @@
 #include "data/Bootstrap.h"
 #include "data/DemoData.h"
 #include "data/Schema.h"
+#include "data/SheetImport.h"
+#include "data/Workbook.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Shutdown.h"
@@ -84,10 +86,17 @@ int usage()
                  "  kuryon-admin [seçenekler] add-firm KLASÖR KOD [ÜNVAN]\n"
                  "  kuryon-admin [seçenekler] add-user KLASÖR AD      (şifre standart girişten okunur)\n"
                  "  kuryon-admin [seçenekler] demo KLASÖR KOD\n"
+                 "  kuryon-admin [seçenekler] import-customers KLASÖR KOD DOSYA --group GRUP --rows İLK-SON\n"
+                 "                            [--map ALAN=KOLON,...]\n"
+                 "  kuryon-admin [seçenekler] import-products KLASÖR KOD DOSYA --group GRUP --rows İLK-SON\n"
+                 "                            [--map ALAN=KOLON,...]\n"
                  "Seçenekler:\n"
                  "  --db-user AD              veri tabanı kullanıcısı (varsayılan SYSDBA)\n"
                  "  --db-password-file DOSYA  veri tabanı şifresinin bulunduğu dosya\n"
-                 "KLASÖR yerel bir klasör ya da sunucu yolu (sunucu:/klasör) olabilir.\n";
+                 "KLASÖR yerel bir klasör ya da sunucu yolu (sunucu:/klasör) olabilir.\n"
+                 "Aktarım: DOSYA bir .xls ya da .xlsx çalışma kitabı, ilk sayfası okunur; kolonlar 1'den\n"
+                 "sayılır, adı verilmeyen alanlar aktarılmaz (örnek: --map CARI_ADI=2,TELEFON_1=3).\n"
+                 "Satırların hepsi tek işlemde kaydedilir; okunamayan bir hücrede hiçbiri kaydedilmez.\n";
     return 2;
 }
 
@@ -145,6 +154,75 @@ QString firmFile(const QString &folder, const QString &code, const data::Credent
     return db::Query::scalar(c, tr, QStringLiteral("SELECT FIRST 1 DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = :K ORDER BY ID"),
                              {{QStringLiteral("K"), code}})
         .toString();
+}
+
+// The firm database of a registered code, upgraded like the login does;
+// empty (with the reason on standard error) when there is none.
+QString firmDatabase(const QString &folder, const QString &code, const data::Credentials &cred)
+{
+    const QString file = firmFile(folder, code, cred);
+    if (file.isEmpty()) {
+        std::cerr << "Firma bulunamadı: " << code.toStdString() << "\n";
+        return QString();
+    }
+    if (!data::isPlainFileName(file)) {
+        std::cerr << "Firmanın veri tabanı adı geçersiz: " << file.toStdString() << "\n";
+        return QString();
+    }
+    const QString path = data::firmDatabasePath(folder, file);
+    const QString upgraded =
+        data::describeUpgrade(data::prepareDatabase(path, cred, data::firmSchema()), data::firmSchema(), path);
+    if (!upgraded.isEmpty())
+        std::cout << upgraded.toStdString() << "\n";
+    return path;
+}
+
+// import-customers / import-products KLASÖR KOD DOSYA --group --rows [--map]:
+// the import window's work in one transaction, committed only when every
+// row was written.
+int importCommand(data::ImportKind kind, const QStringList &args, const data::Credentials &cred)
+{
+    if (args.size() < 4)
+        return usage();
+    QString group, rows, map;
+    bool haveGroup = false, haveRows = false, haveMap = false;
+    for (int i = 4; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return usage();
+        const QString &opt = args[i];
+        bool *seen = opt == QStringLiteral("--group") ? &haveGroup
+                     : opt == QStringLiteral("--rows") ? &haveRows
+                     : opt == QStringLiteral("--map")  ? &haveMap
+                                                       : nullptr;
+        if (!seen || *seen)
+            return usage();
+        *seen = true;
+        (opt == QStringLiteral("--group") ? group : opt == QStringLiteral("--rows") ? rows : map) = args[i + 1];
+    }
+    if (!haveGroup || !haveRows)
+        return usage();
+    // Everything the operator typed is checked before the database is touched.
+    data::ImportPlan plan;
+    plan.kind = kind;
+    data::parseRowRange(rows, &plan.firstRow, &plan.lastRow);
+    plan.columns = data::parseColumnMap(kind, map);
+
+    const QString path = firmDatabase(args[1], args[2], cred);
+    if (path.isEmpty())
+        return 1;
+    const std::unique_ptr<data::Workbook> book = data::Workbook::open(args[3]);
+    db::Connection c;
+    c.open(data::paramsFor(path, cred));
+    db::Transaction tr(c);
+    plan.groupId = data::findImportGroup(c, tr, kind, group);
+    // A failure leaves through the exception; closing the connection then
+    // rolls every row back.
+    const int count = data::importRows(c, tr, *book, plan);
+    tr.commit();
+    book->close();
+    std::cout << data::importDoneText().toStdString() << " " << count
+              << (kind == data::ImportKind::Customers ? " müşteri" : " ürün") << " aktarıldı.\n";
+    return 0;
 }
 
 } // namespace
@@ -207,6 +285,10 @@ int main(int argc, char **argv)
             printReport(data::prepareRegistry(folder, cred));
             data::addUser(folder, args[2], *pw, cred);
             std::cout << "Kullanıcı eklendi: " << args[2].toStdString() << "\n";
+        } else if (cmd == QStringLiteral("import-customers")) {
+            return importCommand(data::ImportKind::Customers, args, cred);
+        } else if (cmd == QStringLiteral("import-products")) {
+            return importCommand(data::ImportKind::Products, args, cred);
         } else if (cmd == QStringLiteral("demo") && args.size() == 3) {
             data::BootstrapReport report = data::initDataFolder(folder, cred);
             QString file = firmFile(folder, args[2], cred);
