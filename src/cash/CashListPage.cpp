@@ -1,6 +1,7 @@
 #include "cash/CashListPage.h"
 
 #include "cash/LookupCombo.h"
+#include "cash/TFrm_Kasa_Emanet.h"
 #include "cash/TFrm_Kasa_Fis.h"
 #include "common/Command.h"
 #include "common/GridIcons.h"
@@ -38,6 +39,17 @@ std::optional<QDate> readDate(const QString &text)
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+std::optional<QTime> readTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QTime();
+    const QTime time = QTime::fromString(t, QStringLiteral("HH:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
 }
 
 QList<GridColumn> CashListPage::columns()
@@ -104,6 +116,8 @@ CashListPage::CashListPage(data::TFrm_DataModule &dm, common::Navigator &navigat
         return b;
     };
     command("Btn_Kayit_Ekle", QStringLiteral("list-add"), QStringLiteral("Kayıt Ekle"), &CashListPage::onKayitEkle);
+    command("Btn_Emanet_Ver", QStringLiteral("go-next"), QStringLiteral("Emanet Ver"), &CashListPage::onEmanetVer);
+    command("Btn_Emanet_Geri_Al", QStringLiteral("go-previous"), QStringLiteral("Emanet Geri Al"), &CashListPage::onEmanetGeriAl);
     command("Btn_Duzenle", QStringLiteral("document-edit"), QStringLiteral("Düzenle"), &CashListPage::onDuzenle);
     command("Btn_Kayit_Sil", QStringLiteral("edit-delete"), QStringLiteral("Kayıt Sil"), &CashListPage::onKayitSil);
     command("Btn_Kayit_Ara", QStringLiteral("edit-find"), QStringLiteral("Kayıt Ara"), &CashListPage::onKayitAra);
@@ -290,6 +304,16 @@ void CashListPage::onKayitEkle()
     common::runCommand(window(), [this] { TFrm_Kasa_Fis::open(dataModule(), m_navigator, -1, window()); });
 }
 
+void CashListPage::onEmanetVer()
+{
+    common::runCommand(window(), [this] { TFrm_Kasa_Emanet::openNew(dataModule(), EscrowOut, window()); });
+}
+
+void CashListPage::onEmanetGeriAl()
+{
+    common::runCommand(window(), [this] { TFrm_Kasa_Emanet::openNew(dataModule(), EscrowBack, window()); });
+}
+
 void CashListPage::onDuzenle()
 {
     if (!m_result->isActive())
@@ -308,6 +332,13 @@ void CashListPage::onDuzenle()
             break;
         case 1:
             if (TFrm_Kasa_Fis::open(dataModule(), m_navigator, id, window()) == TFrm_Kasa_Fis::Result::NotFound) {
+                common::Prompt::instance().info(window(), goneText());
+                reRead();
+            }
+            break;
+        case 3:
+            // Either row of the pair opens the transfer's main row.
+            if (TFrm_Kasa_Emanet::openRow(dataModule(), id, window()) == TFrm_Kasa_Emanet::Result::NotFound) {
                 common::Prompt::instance().info(window(), goneText());
                 reRead();
             }

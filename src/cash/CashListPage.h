@@ -62,6 +62,8 @@ public:
 
 public slots:
     void onKayitEkle();
+    void onEmanetVer();
+    void onEmanetGeriAl();
     void onDuzenle();
     void onKayitSil();
     void onKayitAra();
@@ -95,5 +97,7 @@ private:
 // A typed date ("gg.aa.yyyy"): an invalid QDate for an empty box, nullopt
 // for a text that does not read.
 std::optional<QDate> readDate(const QString &text);
+// A typed time ("ss:dd"), the same way.
+std::optional<QTime> readTime(const QString &text);
 
 } // namespace cash

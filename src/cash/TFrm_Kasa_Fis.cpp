@@ -34,16 +34,6 @@ bool isNull(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-std::optional<QTime> readTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QTime();
-    const QTime time = QTime::fromString(t, QStringLiteral("HH:mm"));
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
-}
 } // namespace
 
 TFrm_Kasa_Fis::Result TFrm_Kasa_Fis::open(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id,
