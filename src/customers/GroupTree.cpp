@@ -1,5 +1,6 @@
 #include "customers/GroupTree.h"
 
+#include "common/GroupTableModel.h"
 #include "db/Dataset.h"
 
 #include <QHash>
@@ -29,25 +30,10 @@ void fillGroupTree(QTreeWidget *tree, const QList<GroupRow> &rows)
     tree->clear();
     QList<GroupRow> sorted = rows;
     std::sort(sorted.begin(), sorted.end(), [](const GroupRow &a, const GroupRow &b) { return a.id < b.id; });
-    QHash<qint64, qint64> parentOf;
+    QHash<qint64, qint64> named;
     for (const GroupRow &g : sorted)
-        parentOf.insert(g.id, g.parent.isNull() ? -1 : g.parent.toLongLong());
-    // The parent the group is shown under: -1 unless its chain of parents
-    // reaches the top without coming back to it.
-    auto shownParent = [&](const GroupRow &g) -> qint64 {
-        const qint64 p = parentOf.value(g.id, -1);
-        if (!parentOf.contains(p))
-            return -1;
-        qint64 at = p;
-        for (int steps = 0; steps <= parentOf.size(); ++steps) {
-            if (at == g.id)
-                return -1;
-            if (!parentOf.contains(at))
-                return p;
-            at = parentOf.value(at);
-        }
-        return -1;
-    };
+        named.insert(g.id, g.parent.isNull() ? -1 : g.parent.toLongLong());
+    const QHash<qint64, qint64> shown = common::shownGroupParents(named);
     QHash<qint64, QTreeWidgetItem *> items;
     for (const GroupRow &g : sorted) {
         auto *item = new QTreeWidgetItem(QStringList{g.name});
@@ -55,7 +41,7 @@ void fillGroupTree(QTreeWidget *tree, const QList<GroupRow> &rows)
         items.insert(g.id, item);
     }
     for (const GroupRow &g : sorted) {
-        const qint64 p = shownParent(g);
+        const qint64 p = shown.value(g.id, -1);
         if (p == -1)
             tree->addTopLevelItem(items[g.id]);
         else

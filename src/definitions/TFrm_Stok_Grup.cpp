@@ -9,7 +9,7 @@
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "definitions/GroupTreeModel.h"
+#include "common/GroupTableModel.h"
 #include "definitions/InPlaceDelegate.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ TFrm_Stok_Grup::TFrm_Stok_Grup(data::TFrm_DataModule &dm, QWidget *parent)
     m_ds = m_session->copy(*dm.Tbl_Stok_Grup);
     m_ds->open();
 
-    m_model = new GroupTreeModel(m_ds, [this](int row, const QString &name) { return rename(row, name); }, this);
+    m_model = new common::GroupTableModel(m_ds, [this](int row, const QString &name) { return rename(row, name); }, this);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("Tree"));
     m_tree->setModel(m_model);

@@ -15,6 +15,7 @@ class QMenu;
 class QTreeView;
 class QToolButton;
 
+namespace common { class GroupTableModel; }
 namespace db { class Dataset; }
 
 namespace data {
@@ -24,7 +25,6 @@ class TFrm_DataModule;
 
 namespace definitions {
 
-class GroupTreeModel;
 class InPlaceDelegate;
 
 class TFrm_Stok_Grup : public EditorDialog {
@@ -40,7 +40,7 @@ public:
     QVariant chosenId() const { return m_result; }
 
     QTreeView *tree() const { return m_tree; }
-    GroupTreeModel *model() const { return m_model; }
+    common::GroupTableModel *model() const { return m_model; }
     db::Dataset *dataset() const { return m_ds; }
     QMenu *operations() const { return m_menu; }
     // The focused group's key, -1 for none.
@@ -65,7 +65,7 @@ private:
 
     std::unique_ptr<data::RecordSession> m_session;
     db::Dataset *m_ds = nullptr;
-    GroupTreeModel *m_model = nullptr;
+    common::GroupTableModel *m_model = nullptr;
     QTreeView *m_tree = nullptr;
     InPlaceDelegate *m_delegate = nullptr;
     QMenu *m_menu = nullptr;

@@ -179,6 +179,7 @@ private:
     void appendCollection(const QVariant &amount);
     void openCustomerReport(qint64 id);
     void noteWritten(const QString &table, const QVariant &key);
+    void deleteFocusedRow(db::Dataset *ds, EditGrid *grid, const QString &table);
 
     // ending
     bool save();

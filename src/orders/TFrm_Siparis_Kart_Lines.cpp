@@ -76,25 +76,30 @@ void TFrm_Siparis_Kart::appendLine(qint64 stokId)
     });
 }
 
-void TFrm_Siparis_Kart::onUrunSil()
+// The row the grid shows focused, after the question; the totals follow.
+void TFrm_Siparis_Kart::deleteFocusedRow(db::Dataset *ds, EditGrid *grid, const QString &table)
 {
-    db::Dataset *l = Tbl_Siparis_Satir;
-    if (!l->isActive() || l->isEmpty()) {
+    if (!ds->isActive() || ds->isEmpty()) {
         common::Prompt::instance().warning(this, kNoRowToDelete);
         return;
     }
-    if (grdSatir->currentRecord() >= 0)
-        l->setCurrentRow(grdSatir->currentRecord());
+    if (grid->currentRecord() >= 0)
+        ds->setCurrentRow(grid->currentRecord());
     if (!common::Prompt::instance().confirmDelete(this, kDeleteQuestion))
         return;
     common::runCommand(this, [&] {
-        const QVariant key = l->keyValue();
-        l->deleteRow();
-        noteWritten(QStringLiteral("SIPARIS_STOK"), key);
-        l->reopen();
+        const QVariant key = ds->keyValue();
+        ds->deleteRow();
+        noteWritten(table, key);
+        ds->reopen();
         refreshHeader();
     });
-    grdSatir->setFocus();
+    grid->setFocus();
+}
+
+void TFrm_Siparis_Kart::onUrunSil()
+{
+    deleteFocusedRow(Tbl_Siparis_Satir, grdSatir, QStringLiteral("SIPARIS_STOK"));
 }
 
 bool TFrm_Siparis_Kart::postLine()
@@ -220,23 +225,7 @@ void TFrm_Siparis_Kart::onTahsilatEkle()
 
 void TFrm_Siparis_Kart::onTahsilatSil()
 {
-    db::Dataset *k = Tbl_Siparis_Tahsilat;
-    if (!k->isActive() || k->isEmpty()) {
-        common::Prompt::instance().warning(this, kNoRowToDelete);
-        return;
-    }
-    if (grdTahsilat->currentRecord() >= 0)
-        k->setCurrentRow(grdTahsilat->currentRecord());
-    if (!common::Prompt::instance().confirmDelete(this, kDeleteQuestion))
-        return;
-    common::runCommand(this, [&] {
-        const QVariant key = k->keyValue();
-        k->deleteRow();
-        noteWritten(QStringLiteral("KASA"), key);
-        k->reopen();
-        refreshHeader();
-    });
-    grdTahsilat->setFocus();
+    deleteFocusedRow(Tbl_Siparis_Tahsilat, grdTahsilat, QStringLiteral("KASA"));
 }
 
 bool TFrm_Siparis_Kart::writeCollectionCell(int record, const QString &field, const QVariant &value)

@@ -9,7 +9,7 @@
 #include "data/SaveScope.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
-#include "stock/GroupTreeModel.h"
+#include "common/GroupTableModel.h"
 #include "stock/MovementTabs.h"
 #include "stock/TFrm_Stok_Kart.h"
 
@@ -103,7 +103,7 @@ StockListPage::StockListPage(data::TFrm_DataModule &dm, common::Navigator &navig
     connect(this, &common::ListPage::editRequested, this, &StockListPage::onDuzenle);
 
     // --- the group tree beside the products
-    m_treeModel = new GroupTreeModel(dm.Tbl_Stok_Grup_Liste, this);
+    m_treeModel = new common::GroupTableModel(dm.Tbl_Stok_Grup_Liste, {}, this);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("TreeGrup"));
     m_tree->setModel(m_treeModel);

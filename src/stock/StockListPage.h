@@ -13,11 +13,13 @@ class QMenu;
 class QSplitter;
 class QTreeView;
 
-namespace common { class Navigator; }
+namespace common {
+class GroupTableModel;
+class Navigator;
+} // namespace common
 
 namespace stock {
 
-class GroupTreeModel;
 class MovementTabs;
 
 class StockListPage : public common::ListPage {
@@ -33,7 +35,7 @@ public:
     static QString flatSelect();
 
     QTreeView *groupTree() const { return m_tree; }
-    GroupTreeModel *groupModel() const { return m_treeModel; }
+    common::GroupTableModel *groupModel() const { return m_treeModel; }
     MovementTabs *movements() const { return m_movements; }
     QMenu *operations() const { return m_menu; }
     QAction *showAllAction() const { return m_showAll; }
@@ -76,7 +78,7 @@ private:
     common::Navigator &m_navigator;
     QSplitter *m_split = nullptr;
     QTreeView *m_tree = nullptr;
-    GroupTreeModel *m_treeModel = nullptr;
+    common::GroupTableModel *m_treeModel = nullptr;
     MovementTabs *m_movements = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_showAll = nullptr;

@@ -8,7 +8,7 @@
 #include "common/WindowRegistry.h"
 #include "data/RecordSession.h"
 #include "db/Dataset.h"
-#include "definitions/GroupTreeModel.h"
+#include "common/GroupTableModel.h"
 #include "definitions/TFrm_Stok_Grup.h"
 #include "definitions/Windows.h"
 #include "support/TypeText.h"
@@ -18,7 +18,6 @@
 #include <QTreeView>
 #include <QtTest>
 
-using definitions::GroupTreeModel;
 using definitions::TFrm_Stok_Grup;
 using edtest::committed;
 using edtest::rows;

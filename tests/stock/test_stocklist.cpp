@@ -9,7 +9,7 @@
 #include "common/ListGrid.h"
 #include "common/Prompt.h"
 #include "common/WindowRegistry.h"
-#include "stock/GroupTreeModel.h"
+#include "common/GroupTableModel.h"
 #include "stock/LookupCombo.h"
 #include "stock/MovementTabs.h"
 #include "stock/NumberBox.h"
