@@ -34,6 +34,7 @@ QString captionOf(const QString &what)
         {nav::OpenOrderPhone, QStringLiteral("Açık sipariş kartı")},
         {nav::CustomerImport, QStringLiteral("Cari aktarımı")},
         {nav::OrderPrint, QStringLiteral("Sipariş çıktısı")},
+        {nav::DayEndReport, QStringLiteral("Gün sonu raporu")},
     };
     return captions.value(what, QStringLiteral("İstenen pencere"));
 }

@@ -78,6 +78,8 @@ inline const QString CustomerImport = QStringLiteral("cari.aktar");
 // The printout of an order: "id", "mode" ("onizleme" preview, "yazdir"
 // print, "tasarla" design the template).
 inline const QString OrderPrint = QStringLiteral("siparis.yazdir");
+// The day-end report: "from", "to" (dates, optional; today when missing).
+inline const QString DayEndReport = QStringLiteral("rapor.gunsonu");
 } // namespace nav
 
 struct NavRequest {
