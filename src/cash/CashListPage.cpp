@@ -1,6 +1,6 @@
 #include "cash/CashListPage.h"
 
-#include "cash/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "cash/TFrm_Kasa_Emanet.h"
 #include "cash/TFrm_Kasa_Fis.h"
 #include "common/Command.h"
@@ -136,7 +136,7 @@ void CashListPage::buildCriteria()
     m_document = new QLineEdit(panel);
     m_document->setObjectName(QStringLiteral("Ed_Evrak_No"));
     m_document->setMaxLength(50);
-    m_place = new LookupCombo(panel);
+    m_place = new common::LookupCombo(panel);
     m_place->setObjectName(QStringLiteral("Cb_Islem_Yeri"));
     m_from = new QLineEdit(panel);
     m_from->setObjectName(QStringLiteral("Ed_FTarih"));
@@ -166,9 +166,9 @@ void CashListPage::buildCriteria()
     }
     m_types->setMenu(m_typeMenu);
     m_types->setText(QStringLiteral("Tümü"));
-    m_personnel = new LookupCombo(panel);
+    m_personnel = new common::LookupCombo(panel);
     m_personnel->setObjectName(QStringLiteral("Cb_Personel"));
-    m_payment = new LookupCombo(panel);
+    m_payment = new common::LookupCombo(panel);
     m_payment->setObjectName(QStringLiteral("Cb_Odeme_Tipi"));
 
     auto pair = [panel](QWidget *a, QWidget *b, const QString &between = QString()) {
@@ -250,7 +250,7 @@ void CashListPage::clearCriteria()
 {
     for (QLineEdit *box : {m_document, m_from, m_to, m_customer})
         box->clear();
-    for (LookupCombo *box : {m_place, m_personnel, m_payment})
+    for (common::LookupCombo *box : {m_place, m_personnel, m_payment})
         box->setValue(QVariant());
     m_direction->setCurrentIndex(0);
     for (QAction *a : m_typeMenu->actions())

@@ -15,11 +15,12 @@ class QMenu;
 class QToolButton;
 
 namespace db { class Dataset; }
-namespace common { class Navigator; }
+namespace common {
+class LookupCombo;
+class Navigator;
+} // namespace common
 
 namespace cash {
-
-class LookupCombo;
 
 class CashListPage : public common::ListPage {
     Q_OBJECT
@@ -35,13 +36,13 @@ public:
     // --- the criteria as typed; dates that do not read are refused by
     // criteria() with the cursor back in their box.
     QLineEdit *documentBox() const { return m_document; }
-    LookupCombo *placeBox() const { return m_place; }
+    common::LookupCombo *placeBox() const { return m_place; }
     QLineEdit *fromBox() const { return m_from; }
     QLineEdit *toBox() const { return m_to; }
     QLineEdit *customerBox() const { return m_customer; }
     QComboBox *directionBox() const { return m_direction; }
-    LookupCombo *personnelBox() const { return m_personnel; }
-    LookupCombo *paymentBox() const { return m_payment; }
+    common::LookupCombo *personnelBox() const { return m_personnel; }
+    common::LookupCombo *paymentBox() const { return m_payment; }
     QToolButton *typeButton() const { return m_types; }
     void setTypeTicked(int type, bool ticked);
     // The ticked types as the filter text (" " for none, " 1,3").
@@ -83,13 +84,13 @@ private:
     db::Dataset *m_personnelRows = nullptr;
     db::Dataset *m_paymentRows = nullptr;
     QLineEdit *m_document = nullptr;
-    LookupCombo *m_place = nullptr;
+    common::LookupCombo *m_place = nullptr;
     QLineEdit *m_from = nullptr;
     QLineEdit *m_to = nullptr;
     QLineEdit *m_customer = nullptr;
     QComboBox *m_direction = nullptr;
-    LookupCombo *m_personnel = nullptr;
-    LookupCombo *m_payment = nullptr;
+    common::LookupCombo *m_personnel = nullptr;
+    common::LookupCombo *m_payment = nullptr;
     QToolButton *m_types = nullptr;
     QMenu *m_typeMenu = nullptr;
 };

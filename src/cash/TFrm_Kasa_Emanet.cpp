@@ -1,8 +1,8 @@
 #include "cash/TFrm_Kasa_Emanet.h"
 
 #include "cash/CashListPage.h"
-#include "cash/LookupCombo.h"
-#include "cash/NumberBox.h"
+#include "common/LookupCombo.h"
+#include "common/NumberBox.h"
 #include "cash/TFrm_Kasa_Fis.h"
 #include "common/Command.h"
 #include "common/EnterAsTab.h"
@@ -99,7 +99,7 @@ TFrm_Kasa_Emanet::TFrm_Kasa_Emanet(data::TFrm_DataModule &dm, qint64 rowId, int 
     };
     m_places = lookup(QStringLiteral("select id, teslim_yeri from teslim_yeri order by id"));
     m_paymentRows = lookup(QStringLiteral("select id, odeme_tipi from odeme_tipi order by id"));
-    m_amount = new NumberBox(dm.para_ondalik_format, this);
+    m_amount = new common::NumberBox(dm.para_ondalik_format, this);
     build();
     if (m_found && !m_new) {
         const QDate date = m_ds->value(QStringLiteral("TARIH")).toDate();
@@ -130,11 +130,11 @@ void TFrm_Kasa_Emanet::build()
     m_time = named(new QLineEdit(this), "Ed_Saat");
     m_time->setPlaceholderText(QStringLiteral("ss:dd"));
     m_document = named(new QLineEdit(this), "Ed_Evrak_No");
-    m_source = named(new LookupCombo(this), "Cb_Kaynak_Kasa");
+    m_source = named(new common::LookupCombo(this), "Cb_Kaynak_Kasa");
     m_source->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
-    m_target = named(new LookupCombo(this), "Cb_Hedef_Kasa");
+    m_target = named(new common::LookupCombo(this), "Cb_Hedef_Kasa");
     m_target->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
-    m_payment = named(new LookupCombo(this), "Cb_Odeme_Tipi");
+    m_payment = named(new common::LookupCombo(this), "Cb_Odeme_Tipi");
     m_payment->fill(*m_paymentRows, QStringLiteral("ID"), QStringLiteral("ODEME_TIPI"));
     m_amount->setObjectName(QStringLiteral("Ed_Tutar"));
     m_description = named(new QLineEdit(this), "Ed_Aciklama");

@@ -13,6 +13,10 @@
 
 class QLineEdit;
 
+namespace common {
+class LookupCombo;
+class NumberBox;
+} // namespace common
 namespace db { class Dataset; }
 namespace data {
 class RecordSession;
@@ -20,9 +24,6 @@ class TFrm_DataModule;
 } // namespace data
 
 namespace cash {
-
-class LookupCombo;
-class NumberBox;
 
 class TFrm_Kasa_Emanet : public QDialog {
     Q_OBJECT
@@ -47,10 +48,10 @@ public:
     QLineEdit *dateBox() const { return m_date; }
     QLineEdit *timeBox() const { return m_time; }
     QLineEdit *documentBox() const { return m_document; }
-    LookupCombo *sourceBox() const { return m_source; }
-    LookupCombo *targetBox() const { return m_target; }
-    LookupCombo *paymentBox() const { return m_payment; }
-    NumberBox *amountBox() const { return m_amount; }
+    common::LookupCombo *sourceBox() const { return m_source; }
+    common::LookupCombo *targetBox() const { return m_target; }
+    common::LookupCombo *paymentBox() const { return m_payment; }
+    common::NumberBox *amountBox() const { return m_amount; }
     QLineEdit *descriptionBox() const { return m_description; }
 
     static QString counterMadeAgainText()
@@ -89,10 +90,10 @@ private:
     QLineEdit *m_date = nullptr;
     QLineEdit *m_time = nullptr;
     QLineEdit *m_document = nullptr;
-    LookupCombo *m_source = nullptr;
-    LookupCombo *m_target = nullptr;
-    LookupCombo *m_payment = nullptr;
-    NumberBox *m_amount = nullptr;
+    common::LookupCombo *m_source = nullptr;
+    common::LookupCombo *m_target = nullptr;
+    common::LookupCombo *m_payment = nullptr;
+    common::NumberBox *m_amount = nullptr;
     QLineEdit *m_description = nullptr;
     QLineEdit *m_custom1 = nullptr;
     QLineEdit *m_custom2 = nullptr;

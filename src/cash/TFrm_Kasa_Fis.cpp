@@ -2,8 +2,8 @@
 
 #include "cash/CashListPage.h"
 #include "cash/CashQuery.h"
-#include "cash/LookupCombo.h"
-#include "cash/NumberBox.h"
+#include "common/LookupCombo.h"
+#include "common/NumberBox.h"
 #include "common/Command.h"
 #include "common/EnterAsTab.h"
 #include "common/Navigator.h"
@@ -82,7 +82,7 @@ TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navig
     m_places = lookup(QStringLiteral("select id, teslim_yeri from teslim_yeri order by id"));
     m_paymentRows = lookup(QStringLiteral("select id, odeme_tipi from odeme_tipi order by id"));
     m_personnelRows = lookup(QStringLiteral("select id, personel from personel order by personel"));
-    m_amount = new NumberBox(dm.para_ondalik_format, this);
+    m_amount = new common::NumberBox(dm.para_ondalik_format, this);
     build();
     if (m_found)
         showRow();
@@ -101,19 +101,19 @@ void TFrm_Kasa_Fis::build()
     m_time = named(new QLineEdit(this), "Ed_Saat");
     m_time->setPlaceholderText(QStringLiteral("ss:dd"));
     m_document = named(new QLineEdit(this), "Ed_Evrak_No");
-    m_place = named(new LookupCombo(this), "Cb_Islem_Yeri");
+    m_place = named(new common::LookupCombo(this), "Cb_Islem_Yeri");
     m_place->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
     m_type = named(new QComboBox(this), "Cb_Hareket_Tipi");
     m_type->addItem(QString(), 0);
     for (int t = 1; t <= 7; ++t)
         m_type->addItem(movementLabel(t), t);
-    m_payment = named(new LookupCombo(this), "Cb_Odeme_Tipi");
+    m_payment = named(new common::LookupCombo(this), "Cb_Odeme_Tipi");
     m_payment->fill(*m_paymentRows, QStringLiteral("ID"), QStringLiteral("ODEME_TIPI"));
     m_customerName = named(new QLabel(this), "Lb_Cari_Adi");
     m_customerName->setMinimumWidth(220);
     m_customerPick = named(new QPushButton(QStringLiteral("..."), this), "Btn_Cari_Sec");
     m_customerPick->setToolTip(QStringLiteral("Cari seç"));
-    m_personnel = named(new LookupCombo(this), "Cb_Personel");
+    m_personnel = named(new common::LookupCombo(this), "Cb_Personel");
     m_personnel->fill(*m_personnelRows, QStringLiteral("ID"), QStringLiteral("PERSONEL"));
     m_amount->setObjectName(QStringLiteral("Ed_Tutar"));
     m_description = named(new QLineEdit(this), "Ed_Aciklama");

@@ -15,7 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace common { class Navigator; }
+namespace common {
+class LookupCombo;
+class Navigator;
+class NumberBox;
+} // namespace common
 namespace db { class Dataset; }
 namespace data {
 class RecordSession;
@@ -23,9 +27,6 @@ class TFrm_DataModule;
 } // namespace data
 
 namespace cash {
-
-class LookupCombo;
-class NumberBox;
 
 class TFrm_Kasa_Fis : public QDialog {
     Q_OBJECT
@@ -49,13 +50,13 @@ public:
     QLineEdit *dateBox() const { return m_date; }
     QLineEdit *timeBox() const { return m_time; }
     QLineEdit *documentBox() const { return m_document; }
-    LookupCombo *placeBox() const { return m_place; }
+    common::LookupCombo *placeBox() const { return m_place; }
     QComboBox *typeBox() const { return m_type; }
-    LookupCombo *paymentBox() const { return m_payment; }
+    common::LookupCombo *paymentBox() const { return m_payment; }
     QLabel *customerName() const { return m_customerName; }
     QPushButton *customerButton() const { return m_customerPick; }
-    LookupCombo *personnelBox() const { return m_personnel; }
-    NumberBox *amountBox() const { return m_amount; }
+    common::LookupCombo *personnelBox() const { return m_personnel; }
+    common::NumberBox *amountBox() const { return m_amount; }
     QLineEdit *descriptionBox() const { return m_description; }
     QLineEdit *custom1Box() const { return m_custom1; }
     QLineEdit *custom2Box() const { return m_custom2; }
@@ -100,13 +101,13 @@ private:
     QLineEdit *m_date = nullptr;
     QLineEdit *m_time = nullptr;
     QLineEdit *m_document = nullptr;
-    LookupCombo *m_place = nullptr;
+    common::LookupCombo *m_place = nullptr;
     QComboBox *m_type = nullptr;
-    LookupCombo *m_payment = nullptr;
+    common::LookupCombo *m_payment = nullptr;
     QLabel *m_customerName = nullptr;
     QPushButton *m_customerPick = nullptr;
-    LookupCombo *m_personnel = nullptr;
-    NumberBox *m_amount = nullptr;
+    common::LookupCombo *m_personnel = nullptr;
+    common::NumberBox *m_amount = nullptr;
     QLineEdit *m_description = nullptr;
     QLineEdit *m_custom1 = nullptr;
     QLineEdit *m_custom2 = nullptr;

@@ -9,8 +9,8 @@
 
 #include "cash/CashListPage.h"
 #include "cash/CashQuery.h"
-#include "cash/LookupCombo.h"
-#include "cash/NumberBox.h"
+#include "common/LookupCombo.h"
+#include "common/NumberBox.h"
 #include "cash/TFrm_Kasa_Fis.h"
 #include "common/ListGrid.h"
 #include "common/Navigator.h"

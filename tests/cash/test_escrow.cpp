@@ -7,8 +7,8 @@
 // opens nothing.
 #include "CashTest.h"
 
-#include "cash/LookupCombo.h"
-#include "cash/NumberBox.h"
+#include "common/LookupCombo.h"
+#include "common/NumberBox.h"
 #include "cash/TFrm_Kasa_Emanet.h"
 
 #include <QLineEdit>
