@@ -1,6 +1,8 @@
 #include "cash/Windows.h"
 
 #include "cash/CashListPage.h"
+#include "cash/TFrm_Depozito.h"
+#include "common/Prompt.h"
 #include "common/WindowRegistry.h"
 
 namespace cash {
@@ -11,6 +13,12 @@ void registerWindows(common::WindowRegistry &registry)
                      [](const common::PageContext &ctx, QWidget *parent) {
                          return new CashListPage(ctx.dataModule, ctx.navigator, parent);
                      });
+    registry.setHandler(common::nav::DepositVoucher, [](const common::NavRequest &r) -> QVariant {
+        const TFrm_Depozito::Result result = TFrm_Depozito::open(*r.dataModule, r.id(), r.from);
+        if (result == TFrm_Depozito::Result::NotFound)
+            common::Prompt::instance().info(r.from, CashListPage::goneText());
+        return result == TFrm_Depozito::Result::Saved;
+    });
 }
 
 } // namespace cash
