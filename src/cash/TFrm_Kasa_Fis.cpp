@@ -37,20 +37,24 @@ bool isNull(const QVariant &v)
 } // namespace
 
 TFrm_Kasa_Fis::Result TFrm_Kasa_Fis::open(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id,
-                                          QWidget *parent, qint64 customerId)
+                                          QWidget *parent, qint64 customerId, int type)
 {
     if (s_open)
         return Result::AlreadyOpen;
-    TFrm_Kasa_Fis w(dm, navigator, id, parent);
+    TFrm_Kasa_Fis w(dm, navigator, id, NewRow{1, type, customerId}, false, parent);
     if (!w.found())
         return Result::NotFound;
-    if (id < 0 && customerId >= 0)
-        w.setCustomer(customerId);
     return w.exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
 }
 
 TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_navigator(navigator), m_session(std::make_unique<data::RecordSession>(dm))
+    : TFrm_Kasa_Fis(dm, navigator, id, NewRow{}, false, parent)
+{
+}
+
+TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, const NewRow &fresh,
+                             bool note, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_navigator(navigator), m_session(std::make_unique<data::RecordSession>(dm)), m_note(note)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
@@ -66,7 +70,13 @@ TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navig
         m_ds->insert();
         m_id = m_ds->keyValue();
         m_ds->setParam(QStringLiteral("ID"), m_id);
-        m_ds->setValue(QStringLiteral("ISLEM_YERI"), 1);
+        m_ds->setValue(QStringLiteral("ISLEM_YERI"), fresh.origin);
+        if (fresh.type > 0) {
+            m_ds->setValue(QStringLiteral("HAREKET_TIPI"), fresh.type);
+            m_ds->setValue(QStringLiteral("GELIR_GIDER"), directionOf(fresh.type));
+        }
+        if (fresh.customerId >= 0)
+            m_ds->setValue(QStringLiteral("CARI_ID"), fresh.customerId);
         m_ds->post();
         m_found = true;
     } else {
@@ -139,6 +149,12 @@ void TFrm_Kasa_Fis::build()
     form->addRow(QStringLiteral("Özel Alan 1:"), m_custom1);
     form->addRow(QStringLiteral("Özel Alan 2:"), m_custom2);
 
+    if (m_note) {
+        // A note is no money: it has no till, type, payment type or person.
+        for (QWidget *w : std::initializer_list<QWidget *>{m_place, m_type, m_payment, m_personnel})
+            form->setRowVisible(w, false);
+    }
+
     auto *save = named(new QPushButton(QStringLiteral("Kaydet"), this), "Btn_Kaydet");
     auto *cancel = named(new QPushButton(QStringLiteral("İptal"), this), "Btn_Iptal");
     save->setAutoDefault(false);
@@ -160,8 +176,8 @@ void TFrm_Kasa_Fis::build()
             setCustomer(chosen);
     });
 
-    setObjectName(QStringLiteral("TFrm_Kasa_Fis"));
-    setWindowTitle(QStringLiteral("Kasa İşlemler"));
+    setObjectName(m_note ? QStringLiteral("TFrm_Cari_Fis") : QStringLiteral("TFrm_Kasa_Fis"));
+    setWindowTitle(m_note ? QStringLiteral("Cari İşlemler") : QStringLiteral("Kasa İşlemler"));
     if (QWidget *over = parentWidget() ? parentWidget()->window() : nullptr)
         move(over->geometry().center() - rect().center());
     m_date->setFocus();
@@ -190,8 +206,9 @@ void TFrm_Kasa_Fis::showRow()
 void TFrm_Kasa_Fis::enableBoxes()
 {
     const int type = m_type->currentData().toInt();
-    m_customerPick->setEnabled(takesCustomer(type));
-    m_customerName->setEnabled(takesCustomer(type));
+    const bool customer = m_note || takesCustomer(type);
+    m_customerPick->setEnabled(customer);
+    m_customerName->setEnabled(customer);
     m_personnel->setEnabled(takesPersonnel(type));
 }
 

@@ -33,10 +33,11 @@ class TFrm_Kasa_Fis : public QDialog {
 public:
     enum class Result { Saved, Cancelled, NotFound, AlreadyOpen };
 
-    // id -1: a new cash row (ISLEM_YERI 1, with the customer when given);
-    // otherwise the row. Shown modally; at most one at a time.
+    // id -1: a new cash row (ISLEM_YERI 1, with the customer and the
+    // movement type when given); otherwise the row. Shown modally; at most
+    // one voucher (or note) at a time.
     static Result open(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, QWidget *parent,
-                       qint64 customerId = -1);
+                       qint64 customerId = -1, int type = 0);
     static TFrm_Kasa_Fis *current() { return s_open.data(); }
 
     // Throws db::Error when the row cannot be read or made.
@@ -74,6 +75,18 @@ public slots:
     void onIptal();
 
 protected:
+    // What a new row starts with, posted before the window shows.
+    struct NewRow {
+        int origin = 1; // ISLEM_YERI
+        int type = 0;   // HAREKET_TIPI, 0 for none
+        qint64 customerId = -1;
+    };
+    // note: a debit or credit note, which has no place, type, payment type
+    // or person (TFrm_Cari_Fis).
+    TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, const NewRow &fresh, bool note,
+                  QWidget *parent);
+    static QPointer<TFrm_Kasa_Fis> s_open;
+
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -85,8 +98,6 @@ private:
     // refused its text (then nothing is posted).
     bool postFields();
 
-    static QPointer<TFrm_Kasa_Fis> s_open;
-
     data::TFrm_DataModule &m_dm;
     common::Navigator &m_navigator;
     std::unique_ptr<data::RecordSession> m_session;
@@ -97,6 +108,7 @@ private:
     QVariant m_id;
     QVariant m_customer;
     bool m_found = false;
+    bool m_note = false;
 
     QLineEdit *m_date = nullptr;
     QLineEdit *m_time = nullptr;

@@ -19,6 +19,7 @@ namespace data { class TFrm_DataModule; }
 namespace common {
 
 class ListPage;
+class PagePanel;
 
 // The main window's tabs, in the order of its page control.
 enum class MainTab { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, GunlukSiparis = 4 };
@@ -37,6 +38,15 @@ struct PageEntry {
     PageFactory create;
 };
 
+using PanelFactory = std::function<PagePanel *(const PageContext &context, QWidget *parent)>;
+
+// A panel shown inside the page `pageId`, on its tab `caption`.
+struct PanelEntry {
+    QString pageId;
+    QString caption;
+    PanelFactory create;
+};
+
 class WindowRegistry {
 public:
     // The program's registry, filled at start by app.
@@ -52,11 +62,16 @@ public:
     void setHandler(const QString &what, NavHandler handler);
     const QHash<QString, NavHandler> &handlers() const { return m_handlers; }
 
+    // A panel for another library's page (see PagePanel); again replaces.
+    void addPanel(const QString &pageId, const QString &caption, PanelFactory create);
+    QList<PanelEntry> panels(const QString &pageId) const;
+
     void clear();
 
 private:
     QList<PageEntry> m_pages;
     QHash<QString, NavHandler> m_handlers;
+    QList<PanelEntry> m_panels;
 };
 
 } // namespace common
