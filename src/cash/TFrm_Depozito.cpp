@@ -1,6 +1,7 @@
 #include "cash/TFrm_Depozito.h"
 
 #include "cash/CashListPage.h"
+#include "cash/GoneRow.h"
 #include "cash/TFrm_Kasa_Fis.h"
 #include "common/Command.h"
 #include "common/EnterAsTab.h"
@@ -169,6 +170,12 @@ void TFrm_Depozito::onKaydet()
     common::runCommand(this, [&] {
         if (!postFields())
             return;
+        if (rowGone(*m_session, QStringLiteral("SIPARIS_STOK"), m_id)) {
+            m_session->cancel();
+            reportGone(this, m_session->dataModule(), QStringLiteral("SIPARIS_STOK"), m_id);
+            done(Rejected);
+            return;
+        }
         // The row stays posted, not committed, while something is missing.
         common::Prompt &prompt = common::Prompt::instance();
         const auto missing = [&](const QString &field, const QString &text, QWidget *box) {

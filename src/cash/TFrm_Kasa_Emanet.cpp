@@ -1,6 +1,7 @@
 #include "cash/TFrm_Kasa_Emanet.h"
 
 #include "cash/CashListPage.h"
+#include "cash/GoneRow.h"
 #include "common/LookupCombo.h"
 #include "common/NumberBox.h"
 #include "cash/TFrm_Kasa_Fis.h"
@@ -240,6 +241,14 @@ void TFrm_Kasa_Emanet::onKaydet()
         {
             data::SaveScope save(*m_session, data::SaveScope::Finish::Close, data::SaveScope::OnError::UndoScope);
             save.post(*m_ds);
+            if (rowGone(*m_session, QStringLiteral("KASA"), m_id)) {
+                // The main row went meanwhile: no counter row is written for it.
+                save.rollback();
+                m_session->cancel();
+                reportGone(this, m_dm, QStringLiteral("KASA"), m_id);
+                done(Rejected);
+                return;
+            }
             m_ds->refreshRow();
             madeAgain = writeCounter();
             save.post(*m_counter);

@@ -2,6 +2,7 @@
 
 #include "cash/CashListPage.h"
 #include "cash/CashQuery.h"
+#include "cash/GoneRow.h"
 #include "common/LookupCombo.h"
 #include "common/NumberBox.h"
 #include "common/Command.h"
@@ -285,6 +286,13 @@ void TFrm_Kasa_Fis::onKaydet()
         // this attempt: the window stays open with what was typed.
         data::SaveScope save(*m_session, data::SaveScope::Finish::Close, data::SaveScope::OnError::UndoScope);
         save.post(*m_ds);
+        if (rowGone(*m_session, QStringLiteral("KASA"), m_id)) {
+            save.rollback();
+            m_session->cancel();
+            reportGone(this, m_dm, QStringLiteral("KASA"), m_id);
+            done(Rejected);
+            return;
+        }
         m_ds->refreshRow();
         save.touch(QStringLiteral("KASA"), m_id);
         if (!isNull(m_customer))

@@ -56,6 +56,7 @@ private slots:
     void voucherNew_data();
     void voucherNew();
     void voucherEditAndRefusals();
+    void voucherSavedWithTheServerGone();
 };
 
 void TestCashBook::typeFilterText()
@@ -201,7 +202,25 @@ void TestCashBook::editByOrigin()
     f.page->onDuzenle();
     QCOMPARE(shown, QStringLiteral("A-1 ŞEKER AŞ Cariden Tahsilat"));
 
-    // Gone meanwhile: told, and the list read again.
+    // Deleted by another workstation while the voucher is open: "Kaydet"
+    // writes nothing, tells, and the list reads again.
+    onVoucher([&](TFrm_Kasa_Fis *w) {
+        QVERIFY(w);
+        f.execute("DELETE FROM KASA WHERE ID = 1;");
+        w->amountBox()->setText(QStringLiteral("99"));
+        w->onKaydet();
+        QVERIFY(!w->isVisible());
+    });
+    f.page->onDuzenle();
+    QCOMPARE(f.prompt.texts(), QStringList{CashListPage::goneText()});
+    QCOMPARE(f.ids(), (QList<qint64>{2, 3, 4}));
+    QCOMPARE(f.rows(QStringLiteral("id = 1 or tutar = 99")), 0);
+
+    // Gone before it opens: told, and the list read again.
+    f.prompt.clear();
+    f.execute("INSERT INTO KASA (ID, ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR, TARIH) VALUES (1, 1, 7, 1, 5, '2024-02-01');");
+    QVERIFY(f.page->onSorgula());
+    QVERIFY(f.focus(1));
     db::Query::executeCommitted(f.dm().IBDatabase, QStringLiteral("delete from kasa where id = 1"));
     f.page->onDuzenle();
     QCOMPARE(f.prompt.texts(), QStringList{CashListPage::goneText()});
@@ -324,6 +343,45 @@ void TestCashBook::voucherEditAndRefusals()
     // The list read the row again.
     QVERIFY(f.focus(1));
     QCOMPARE(f.page->result()->value(QStringLiteral("HAREKET_TIPI")).toInt(), 5);
+}
+
+// The connection ended by the server (as an administrator or a restart
+// would): "Kaydet" shows the server's message, the voucher stays open with
+// what was typed, and nothing is written.
+void TestCashBook::voucherSavedWithTheServerGone()
+{
+    Fixture f;
+    QStringList errors;
+    bool kept = false;
+    onVoucher([&](TFrm_Kasa_Fis *w) {
+        QVERIFY(w);
+        w->chooseType(7);
+        w->amountBox()->setText(QStringLiteral("42,50"));
+        w->descriptionBox()->setText(QStringLiteral("kesinti"));
+        {
+            db::Connection admin;
+            admin.open(f.dm().IBDatabase.params());
+            db::Transaction tr(admin);
+            db::Query kill(admin, tr);
+            kill.execute(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+            tr.commit();
+        }
+        w->onKaydet();
+        for (const auto &m : f.prompt.messages())
+            if (m.icon == common::Prompt::Icon::Error)
+                errors << m.text;
+        kept = w->isVisible() && w->amountBox()->text() == QStringLiteral("42,50")
+               && w->descriptionBox()->text() == QStringLiteral("kesinti");
+        w->onIptal();
+    });
+    f.page->onKayitEkle();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!errors.first().isEmpty());
+    QVERIFY(kept);
+    db::Connection other;
+    other.open(f.dm().IBDatabase.params());
+    db::Transaction tr(other);
+    QCOMPARE(db::Query::scalar(other, tr, QStringLiteral("select count(*) from kasa where id >= 99")).toLongLong(), 0);
 }
 
 QTEST_MAIN(TestCashBook)

@@ -135,6 +135,19 @@ void TestDeposit::cancelKeepsRow()
 void TestDeposit::notADeposit()
 {
     Fixture f;
+    // Deleted by another workstation while open: nothing is written.
+    onDeposit([&](TFrm_Depozito *w) {
+        QVERIFY(w);
+        f.execute("DELETE FROM SIPARIS_STOK WHERE ID = 50;");
+        QVERIFY(w->productBox()->chooseText(QStringLiteral("Tüp")));
+        w->onKaydet();
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(f.open(50).toBool(), false);
+    QCOMPARE(f.prompt.texts(), QStringList{cash::CashListPage::goneText()});
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from siparis_stok where id = 50")), QStringLiteral("0"));
+    f.prompt.clear();
+    f.execute("INSERT INTO SIPARIS_STOK (ID, ISLEM_YERI, CARI_ID) VALUES (50, 6, 1);");
     // An order line, and a row deleted by another workstation: nothing opens.
     QCOMPARE(f.open(51).toBool(), false);
     f.execute("DELETE FROM SIPARIS_STOK WHERE ID = 50;");

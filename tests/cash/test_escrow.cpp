@@ -92,12 +92,21 @@ void TestEscrow::newTransfer()
 void TestEscrow::cancelLeavesNothing()
 {
     Fixture f;
-    onEscrow([](TFrm_Kasa_Emanet *w) {
+    bool stayed = false;
+    onEscrow([&](TFrm_Kasa_Emanet *w) {
         QVERIFY(w);
+        // Text that does not read is refused in its box, nothing posted.
+        w->amountBox()->setText(QStringLiteral("5x"));
+        w->onKaydet();
         w->amountBox()->setText(QStringLiteral("5"));
+        w->dateBox()->setText(QStringLiteral("31.02.2024"));
+        w->onKaydet();
+        stayed = w->isVisible();
         w->onIptal();
     });
     f.page->onEmanetVer();
+    QVERIFY(stayed);
+    QCOMPARE(f.prompt.texts(), (QStringList{common::NumberBox::notANumberText(), cash::CashListPage::badDateText()}));
     QCOMPARE(f.rows(QStringLiteral("id >= 99")), 0);
 }
 
