@@ -11,6 +11,8 @@
 #include "data/DataModule.h"
 #include "data/SaveScope.h"
 #include "db/Dataset.h"
+#include "db/Error.h"
+#include "common/GridModel.h"
 #include "db/Query.h"
 
 #include <QAction>
@@ -101,10 +103,16 @@ CashListPage::CashListPage(data::TFrm_DataModule &dm, common::Navigator &navigat
     m_personnelRows = lookup(QStringLiteral("select id, personel from personel order by personel"));
     m_paymentRows = lookup(QStringLiteral("select id, odeme_tipi from odeme_tipi order by id"));
 
+    // A month is thousands of rows: read a screen at a time, the footer's
+    // totals from one aggregate while the filter row is empty.
+    m_result->setPageSize(100);
+    connect(m_result, &db::Dataset::reset, this, [this] { m_totals.reset(); });
     common::ListGrid *g = grid();
     g->setObjectName(QStringLiteral("grdKasa"));
     g->setColumns(columns());
     g->setDataset(m_result);
+    g->model()->setFooterSource({[this] { return m_totalsStatement.has_value() && m_result->filter().isEmpty(); },
+                                 [this](const QString &field) { return total(field); }});
     reReadOn({QStringLiteral("KASA"), QStringLiteral("CARI"), QStringLiteral("PERSONEL"), QStringLiteral("TESLIM_YERI"),
               QStringLiteral("ODEME_TIPI")});
     buildCriteria();
@@ -290,13 +298,42 @@ void CashListPage::query()
     const std::optional<CashCriteria> c = criteria();
     m_result->close();
     m_result->clearSql();
+    m_totalsStatement.reset();
     if (!c)
         return;
     const CashStatement st = cashStatement(*c);
+    m_totalsStatement = cashTotals(*c);
+    m_totals.reset();
     m_result->setSelectSql(st.sql);
     for (auto it = st.params.cbegin(); it != st.params.cend(); ++it)
         m_result->setParam(it.key(), it.value());
     m_result->open();
+}
+
+QVariant CashListPage::total(const QString &field)
+{
+    if (!m_totals && m_totalsStatement) {
+        QHash<QString, QVariant> totals;
+        // Asked while the footer paints: a failure shows no figure (the
+        // list's own reading reports it) rather than leaving the paint.
+        try {
+            data::TFrm_DataModule &dm = dataModule();
+            db::Query q(dm.IBDatabase, dm.IBTransaction);
+            q.prepare(m_totalsStatement->sql);
+            for (auto it = m_totalsStatement->params.cbegin(); it != m_totalsStatement->params.cend(); ++it)
+                q.setParam(it.key(), it.value());
+            q.execute();
+            if (q.next()) {
+                totals.insert(QStringLiteral("GELIR"), q.value(0));
+                totals.insert(QStringLiteral("GIDER"), q.value(1));
+            }
+            q.close();
+        } catch (const db::Error &) {
+            return {};
+        }
+        m_totals = totals;
+    }
+    return m_totals ? m_totals->value(field.toUpper()) : QVariant();
 }
 
 void CashListPage::onKayitEkle()

@@ -77,6 +77,8 @@ private:
     void buildCriteria();
     void readLookups();
     void clearCriteria();
+    // The footer's figure of a field from one aggregate over the rows.
+    QVariant total(const QString &field);
 
     common::Navigator &m_navigator;
     db::Dataset *m_result = nullptr;
@@ -93,6 +95,8 @@ private:
     common::LookupCombo *m_payment = nullptr;
     QToolButton *m_types = nullptr;
     QMenu *m_typeMenu = nullptr;
+    std::optional<CashStatement> m_totalsStatement;
+    std::optional<QHash<QString, QVariant>> m_totals;
 };
 
 // A typed date ("gg.aa.yyyy"): an invalid QDate for an empty box, nullopt

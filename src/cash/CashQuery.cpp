@@ -83,6 +83,41 @@ bool given(const QVariant &v)
 }
 } // namespace
 
+namespace {
+// The criteria as conditions after "where", each bound.
+QStringList conditions(const CashCriteria &c, QHash<QString, QVariant> &params)
+{
+    QStringList parts{QStringLiteral("1=1 and kasa.islem_yeri<>4")};
+    if (!c.documentNo.isEmpty()) {
+        parts << QStringLiteral("and %1 LIKE :EVRAK_NO ESCAPE '\\'").arg(db::foldSqlExpression(QStringLiteral("kasa.evrak_no")));
+        params.insert(QStringLiteral("EVRAK_NO"), db::containsPattern(db::foldTurkish(c.documentNo)));
+    }
+    if (!c.customer.isEmpty()) {
+        parts << QStringLiteral("and %1 LIKE :CARI ESCAPE '\\'").arg(db::foldSqlExpression(QStringLiteral("cari.cari_adi")));
+        params.insert(QStringLiteral("CARI"), db::containsPattern(db::foldTurkish(c.customer)));
+    }
+    if (c.from.isValid() && c.to.isValid()) {
+        parts << QStringLiteral("and kasa.tarih between :FTARIH and :ETARIH");
+        params.insert(QStringLiteral("FTARIH"), c.from);
+        params.insert(QStringLiteral("ETARIH"), c.to);
+    }
+    const QList<int> types = typesOf(c.typeFilter);
+    if (!types.isEmpty())
+        parts << QStringLiteral("and hareket_tipi in (%1)").arg(movementFilterText(types));
+    const auto equal = [&](const QVariant &v, const QString &column, const QString &param) {
+        if (!given(v))
+            return;
+        parts << QStringLiteral("and %1 = :%2").arg(column, param);
+        params.insert(param, v.toLongLong());
+    };
+    equal(c.direction, QStringLiteral("kasa.gelir_gider"), QStringLiteral("GIRIS_CIKIS"));
+    equal(c.personnel, QStringLiteral("kasa.personel_id"), QStringLiteral("PERSONEL"));
+    equal(c.place, QStringLiteral("kasa.teslim_yeri"), QStringLiteral("ISLEM_YERI"));
+    equal(c.paymentType, QStringLiteral("kasa.odeme_tipi"), QStringLiteral("ODEME_TIPI"));
+    return parts;
+}
+} // namespace
+
 CashStatement cashStatement(const CashCriteria &c)
 {
     CashStatement st;
@@ -93,35 +128,24 @@ CashStatement cashStatement(const CashCriteria &c)
         QStringLiteral("left outer join personel on (kasa.personel_id = personel.id)"),
         QStringLiteral("left outer join teslim_yeri on (kasa.teslim_yeri = teslim_yeri.id)"),
         QStringLiteral("left outer join odeme_tipi on (kasa.odeme_tipi = odeme_tipi.id)"),
-        QStringLiteral("where 1=1 and kasa.islem_yeri<>4"),
+        QStringLiteral("where"),
     };
-    if (!c.documentNo.isEmpty()) {
-        parts << QStringLiteral("and %1 LIKE :EVRAK_NO ESCAPE '\\'").arg(db::foldSqlExpression(QStringLiteral("kasa.evrak_no")));
-        st.params.insert(QStringLiteral("EVRAK_NO"), db::containsPattern(db::foldTurkish(c.documentNo)));
-    }
-    if (!c.customer.isEmpty()) {
-        parts << QStringLiteral("and %1 LIKE :CARI ESCAPE '\\'").arg(db::foldSqlExpression(QStringLiteral("cari.cari_adi")));
-        st.params.insert(QStringLiteral("CARI"), db::containsPattern(db::foldTurkish(c.customer)));
-    }
-    if (c.from.isValid() && c.to.isValid()) {
-        parts << QStringLiteral("and kasa.tarih between :FTARIH and :ETARIH");
-        st.params.insert(QStringLiteral("FTARIH"), c.from);
-        st.params.insert(QStringLiteral("ETARIH"), c.to);
-    }
-    const QList<int> types = typesOf(c.typeFilter);
-    if (!types.isEmpty())
-        parts << QStringLiteral("and hareket_tipi in (%1)").arg(movementFilterText(types));
-    const auto equal = [&](const QVariant &v, const QString &column, const QString &param) {
-        if (!given(v))
-            return;
-        parts << QStringLiteral("and %1 = :%2").arg(column, param);
-        st.params.insert(param, v.toLongLong());
-    };
-    equal(c.direction, QStringLiteral("kasa.gelir_gider"), QStringLiteral("GIRIS_CIKIS"));
-    equal(c.personnel, QStringLiteral("kasa.personel_id"), QStringLiteral("PERSONEL"));
-    equal(c.place, QStringLiteral("kasa.teslim_yeri"), QStringLiteral("ISLEM_YERI"));
-    equal(c.paymentType, QStringLiteral("kasa.odeme_tipi"), QStringLiteral("ODEME_TIPI"));
+    parts << conditions(c, st.params);
     parts << QStringLiteral("order by kasa.id");
+    st.sql = parts.join(u' ');
+    return st;
+}
+
+CashStatement cashTotals(const CashCriteria &c)
+{
+    // The customer is joined only for its name criterion: a month of rows
+    // reads a few thousand customers otherwise.
+    CashStatement st;
+    QStringList parts{QStringLiteral("select sum(kasa.gelir) as gelir, sum(kasa.gider) as gider from kasa")};
+    if (!c.customer.isEmpty())
+        parts << QStringLiteral("left outer join cari on (kasa.cari_id = cari.id)");
+    parts << QStringLiteral("where");
+    parts << conditions(c, st.params);
     st.sql = parts.join(u' ');
     return st;
 }

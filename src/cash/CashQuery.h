@@ -53,5 +53,8 @@ struct CashStatement {
 };
 
 CashStatement cashStatement(const CashCriteria &criteria);
+// The income and expense totals (GELIR, GIDER) of the same rows, in one
+// aggregate: the list reads its rows a screen at a time.
+CashStatement cashTotals(const CashCriteria &criteria);
 
 } // namespace cash

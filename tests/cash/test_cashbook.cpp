@@ -57,6 +57,7 @@ private slots:
     void voucherNew();
     void voucherEditAndRefusals();
     void voucherSavedWithTheServerGone();
+    void totalsWithoutReadingEveryRow();
 };
 
 void TestCashBook::typeFilterText()
@@ -382,6 +383,34 @@ void TestCashBook::voucherSavedWithTheServerGone()
     other.open(f.dm().IBDatabase.params());
     db::Transaction tr(other);
     QCOMPARE(db::Query::scalar(other, tr, QStringLiteral("select count(*) from kasa where id >= 99")).toLongLong(), 0);
+}
+
+// A long result is read a screen at a time; the footer's totals still
+// cover every row (one aggregate), and with the filter row in use they
+// add up the rows it leaves.
+void TestCashBook::totalsWithoutReadingEveryRow()
+{
+    Fixture f;
+    QString rows;
+    for (int i = 0; i < 250; ++i)
+        rows += QStringLiteral("INSERT INTO KASA (ID, ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR, TARIH, EVRAK_NO) "
+                               "VALUES (%1, 1, %2, %3, 2, '2024-04-01', '%4');\n")
+                    .arg(1000 + i)
+                    .arg(i % 2 == 0 ? 7 : 6)
+                    .arg(i % 2 == 0 ? 1 : 2)
+                    .arg(i < 10 ? QStringLiteral("X") : QStringLiteral("Y"));
+    f.execute(rows);
+    f.dates(QStringLiteral("01.04.2024"), QStringLiteral("30.04.2024"));
+    QVERIFY(f.page->onSorgula());
+    common::ListGrid *g = f.page->grid();
+    QCOMPARE(g->footerText(QStringLiteral("GELIR")), QStringLiteral("250,00 "));
+    QCOMPARE(g->footerText(QStringLiteral("GIDER")), QStringLiteral("250,00 "));
+    QVERIFY(f.page->result()->rowCount() < 250);
+    g->setFilterText(QStringLiteral("EVRAK_NO"), QStringLiteral("X"));
+    g->applyPendingFilter();
+    QCOMPARE(f.page->result()->rowCount(), 10);
+    QCOMPARE(g->footerText(QStringLiteral("GELIR")), QStringLiteral("10,00 "));
+    QCOMPARE(g->footerText(QStringLiteral("GIDER")), QStringLiteral("10,00 "));
 }
 
 QTEST_MAIN(TestCashBook)
