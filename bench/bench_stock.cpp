@@ -16,9 +16,9 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementTabs.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 #include "stock/StockListPage.h"
 #include "stock/TFrm_Stok_Fis.h"
 

@@ -12,6 +12,7 @@
 #include "calls/Windows.h"
 #include "customers/Windows.h"
 #include "definitions/Windows.h"
+#include "cash/Windows.h"
 #include "orders/Windows.h"
 #include "stock/Windows.h"
 #include "db/Shutdown.h"
@@ -159,6 +160,7 @@ void applyAppearance(QApplication &app)
 void registerWindows(common::WindowRegistry &registry)
 {
     orders::registerWindows(registry);
+    cash::registerWindows(registry);
     customers::registerWindows(registry);
     definitions::registerWindows(registry);
     stock::registerWindows(registry);

@@ -144,7 +144,19 @@ void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
 
 bool GridModel::needsAllRows() const
 {
-    return isGrouped() || hasFooter();
+    return isGrouped() || (hasFooter() && !(m_footerSource.available && m_footerSource.available()));
+}
+
+void GridModel::setFooterSource(FooterSource source)
+{
+    m_footerSource = std::move(source);
+    markFooterDirty();
+}
+
+bool GridModel::footerFromSource() const
+{
+    return m_footerSource.available && m_footerSource.value && m_ds && m_ds->isActive() && m_ds->canFetchMore()
+           && m_footerSource.available();
 }
 
 void GridModel::resolveFields()
@@ -681,6 +693,13 @@ QVariant GridModel::footerValue(int column) const
 {
     if (column < 0 || column >= m_columns.size() || !m_ds)
         return {};
+    if (m_footerDirty && footerFromSource()) {
+        m_footer = QVector<QVariant>(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].footer != GridColumn::Summary::None)
+                m_footer[c] = m_footerSource.value(m_columns[c].field);
+        m_footerDirty = false;
+    }
     if (m_footerDirty) {
         m_footer = QVector<QVariant>(m_columns.size());
         const int n = m_ds->isActive() ? m_ds->rowCount() : 0;

@@ -63,6 +63,16 @@ public:
     bool hasFooter() const;
     // Changes what the footer shows under a column (a stored layout may say).
     void setFooterSummary(int column, GridColumn::Summary summary);
+    // Footer figures the page can give without every row being read (one
+    // aggregate over the rows its statement selects): `available` says
+    // whether it can now (not while the filter row narrows the rows),
+    // `value` gives a column's figure by field. While it can and rows are
+    // still unread, the footer needs no more rows than the screen.
+    struct FooterSource {
+        std::function<bool()> available;
+        std::function<QVariant(const QString &field)> value;
+    };
+    void setFooterSource(FooterSource source);
 
     // --- what cells show
     QVariant rawValue(int datasetRow, int column) const;
@@ -135,6 +145,7 @@ private:
     void rebuild();
     const Child *childAt(const QModelIndex &index) const;
     bool needsAllRows() const;
+    bool footerFromSource() const;
     void resolveFields();
     void markFooterDirty();
     void quietFetchAll();
@@ -156,6 +167,7 @@ private:
     bool m_resetOpen = false;   // beginResetModel called, end pending
     mutable bool m_footerDirty = true;
     mutable QVector<QVariant> m_footer;
+    FooterSource m_footerSource;
 };
 
 } // namespace common

@@ -41,11 +41,31 @@ void WindowRegistry::setHandler(const QString &what, NavHandler handler)
         m_handlers.remove(what);
 }
 
+void WindowRegistry::addPanel(const QString &pageId, const QString &caption, PanelFactory create)
+{
+    auto it = std::find_if(m_panels.begin(), m_panels.end(),
+                           [&](const PanelEntry &e) { return e.pageId == pageId && e.caption == caption; });
+    if (it != m_panels.end())
+        *it = PanelEntry{pageId, caption, std::move(create)};
+    else
+        m_panels.append(PanelEntry{pageId, caption, std::move(create)});
+}
+
+QList<PanelEntry> WindowRegistry::panels(const QString &pageId) const
+{
+    QList<PanelEntry> out;
+    for (const PanelEntry &e : m_panels)
+        if (e.pageId == pageId)
+            out << e;
+    return out;
+}
+
 void WindowRegistry::clear()
 {
     m_pages.clear();
     m_services.clear();
     m_handlers.clear();
+    m_panels.clear();
 }
 
 } // namespace common

@@ -20,6 +20,7 @@ namespace data { class TFrm_DataModule; }
 namespace common {
 
 class ListPage;
+class PagePanel;
 
 // The main window's tabs, in the order of its page control.
 enum class MainTab { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, GunlukSiparis = 4 };
@@ -49,6 +50,15 @@ struct ServiceEntry {
     ServiceFactory create;
 };
 
+using PanelFactory = std::function<PagePanel *(const PageContext &context, QWidget *parent)>;
+
+// A panel shown inside the page `pageId`, on its tab `caption`.
+struct PanelEntry {
+    QString pageId;
+    QString caption;
+    PanelFactory create;
+};
+
 class WindowRegistry {
 public:
     // The program's registry, filled at start by app.
@@ -68,12 +78,17 @@ public:
     void setHandler(const QString &what, NavHandler handler);
     const QHash<QString, NavHandler> &handlers() const { return m_handlers; }
 
+    // A panel for another library's page (see PagePanel); again replaces.
+    void addPanel(const QString &pageId, const QString &caption, PanelFactory create);
+    QList<PanelEntry> panels(const QString &pageId) const;
+
     void clear();
 
 private:
     QList<PageEntry> m_pages;
     QList<ServiceEntry> m_services;
     QHash<QString, NavHandler> m_handlers;
+    QList<PanelEntry> m_panels;
 };
 
 } // namespace common

@@ -197,6 +197,49 @@ void CustomerListPage::buildBody()
     lay->addWidget(m_split, 1);
 }
 
+void CustomerListPage::addPanels(const QList<common::PanelEntry> &panels, const common::PageContext &context)
+{
+    for (const common::PanelEntry &entry : panels) {
+        int tab = m_subTabs->count() - 1;
+        while (tab >= 0 && m_subTabs->tabText(tab) != entry.caption)
+            --tab;
+        common::PagePanel *panel = tab >= 0 && entry.create ? entry.create(context, m_subTabs) : nullptr;
+        if (!panel)
+            continue;
+        const QSignalBlocker quiet(m_subTabs);
+        QWidget *placeholder = m_subTabs->widget(tab);
+        m_subTabs->removeTab(tab);
+        m_subTabs->insertTab(tab, panel, entry.caption);
+        delete placeholder;
+        m_panels.insert(tab, panel);
+    }
+    if (m_panels.isEmpty())
+        return;
+    m_subTabs->setCurrentIndex(m_shownSubTab);
+    connect(m_subTabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (common::PagePanel *left = panel(m_shownSubTab))
+            left->panelLeft();
+        m_shownSubTab = tab;
+        if (common::PagePanel *shown = panel(tab))
+            common::runCommand(this, [shown] { shown->panelShown(); });
+    });
+    db::Dataset *list = dataModule().Tbl_Cari_Liste;
+    connect(list, &db::Dataset::currentRowChanged, this, &CustomerListPage::tellPanels);
+    connect(list, &db::Dataset::reset, this, &CustomerListPage::tellPanels);
+}
+
+void CustomerListPage::tellPanels()
+{
+    // A list being read again passes through closed: the panels wait for its rows.
+    db::Dataset *list = dataModule().Tbl_Cari_Liste;
+    if (!list->isActive())
+        return;
+    const qint64 id = list->currentRow() >= 0 ? list->value(QStringLiteral("ID")).toLongLong() : -1;
+    for (common::PagePanel *p : std::as_const(m_panels))
+        if (p)
+            common::runCommand(this, [&] { p->setSubject(id); });
+}
+
 // --- reading
 
 qint64 CustomerListPage::currentGroup() const

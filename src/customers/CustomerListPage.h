@@ -6,7 +6,11 @@
 // the tree toggle and the "Sipariş Vermeyenler" filters.
 #include "common/GridColumn.h"
 #include "common/ListPage.h"
+#include "common/PagePanel.h"
+#include "common/WindowRegistry.h"
 #include "customers/CustomerQuery.h"
+
+#include <QPointer>
 
 #include <QStringList>
 
@@ -46,6 +50,10 @@ public:
     // Puts the tree cursor on a group; the list follows.
     void selectGroup(qint64 id);
     QTabWidget *subTabs() const { return m_subTabs; }
+    // The sub-tabs' contents: the panels other libraries registered for
+    // the page, each on the sub-tab of its caption, told the focused customer.
+    void addPanels(const QList<common::PanelEntry> &panels, const common::PageContext &context);
+    common::PagePanel *panel(int subTab) const { return m_panels.value(subTab); }
     QPushButton *command(const QString &caption) const;
     QMenu *operationsMenu() const { return m_operations; }
     QMenu *dormantMenu() const { return m_dormant; }
@@ -80,6 +88,7 @@ private:
     // The chosen customer's id, or nothing with the "not found" notice.
     bool selectedCustomer(qint64 &id, const QString &emptyText, bool warning);
     void goToCustomer(qint64 id);
+    void tellPanels();
 
     common::Navigator &m_nav;
     QTreeWidget *m_tree = nullptr;
@@ -90,6 +99,8 @@ private:
     QMenu *m_dormant = nullptr;
     QAction *m_toggleTree = nullptr;
     QList<QPushButton *> m_commands;
+    QHash<int, QPointer<common::PagePanel>> m_panels;
+    int m_shownSubTab = 0;
     CustomerListFilter m_filter = CustomerListFilter::All;
     bool m_treeShown = true;
     qint64 m_group = -1;

@@ -13,9 +13,13 @@ namespace customers {
 void registerWindows(common::WindowRegistry &registry)
 {
     using common::NavRequest;
+    // The sub-tabs' panels are asked for when the page is made, so a library
+    // registered after this one still fills them.
     registry.addPage(QStringLiteral("cari.liste"), common::MainTab::Cariler,
-                     [](const common::PageContext &ctx, QWidget *parent) {
-                         return new CustomerListPage(ctx.dataModule, ctx.navigator, parent);
+                     [&registry](const common::PageContext &ctx, QWidget *parent) {
+                         auto *page = new CustomerListPage(ctx.dataModule, ctx.navigator, parent);
+                         page->addPanels(registry.panels(QStringLiteral("cari.liste")), ctx);
+                         return page;
                      });
     registry.setHandler(common::nav::CustomerCard, [](const NavRequest &r) -> QVariant {
         return TFrm_Cari_Kart::open(*r.dataModule, *r.navigator, TFrm_Cari_Kart::Request::fromArgs(r.args), r.from);

@@ -6,9 +6,9 @@
 #include "data/RecordSession.h"
 #include "data/SaveScope.h"
 #include "db/Dataset.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementRows.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 
 namespace stock {
 
@@ -67,12 +67,12 @@ PairWindow::PairWindow(data::TFrm_DataModule &dm, int kind, qint64 mainId, QWidg
     m_products->setSelectSql(data::stockLevelSelect() + QStringLiteral("order by stok.id"));
     m_products->open();
 
-    m_product = new LookupCombo(this);
+    m_product = new common::LookupCombo(this);
     m_product->setObjectName(QStringLiteral("Grp_Urun"));
     m_product->fill(*m_products, Id, QStringLiteral("STOK_ADI"));
     if (m_found)
         m_product->setValue(m_main->value(QStringLiteral("STOK_ID")));
-    connect(m_product, &LookupCombo::valueChosen, this, [this] { common::runCommand(this, [this] { followChange(); }); });
+    connect(m_product, &common::LookupCombo::valueChosen, this, [this] { common::runCommand(this, [this] { followChange(); }); });
 }
 
 PairWindow::~PairWindow() = default;
@@ -87,11 +87,11 @@ bool PairWindow::counterMissing() const
     return !counterId().isValid();
 }
 
-NumberBox *PairWindow::quantityBox(const QString &objectName)
+common::NumberBox *PairWindow::quantityBox(const QString &objectName)
 {
-    auto *box = new NumberBox(m_dm.miktar_ondalik_format, this);
+    auto *box = new common::NumberBox(m_dm.miktar_ondalik_format, this);
     box->setObjectName(objectName);
-    connect(box, &NumberBox::valueEdited, this, [this] { common::runCommand(this, [this] { followChange(); }); });
+    connect(box, &common::NumberBox::valueEdited, this, [this] { common::runCommand(this, [this] { followChange(); }); });
     return box;
 }
 
@@ -113,7 +113,7 @@ QString PairWindow::limit(const QString &field) const
         // A product that never moved has no figures (the empties are NULL then).
         if (isNullValue(m_products->value(r, QStringLiteral("BOS"))))
             return {};
-        const std::optional<db::Decimal> v = decimalOf(m_products->value(r, field));
+        const std::optional<db::Decimal> v = common::decimalOf(m_products->value(r, field));
         return v ? m_dm.miktar_ondalik_format.format(*v).trimmed() : QString();
     }
     return {};

@@ -12,6 +12,10 @@
 
 class QLabel;
 
+namespace common {
+class LookupCombo;
+class NumberBox;
+} // namespace common
 namespace db { class Dataset; }
 
 namespace data {
@@ -20,9 +24,6 @@ class TFrm_DataModule;
 } // namespace data
 
 namespace stock {
-
-class LookupCombo;
-class NumberBox;
 
 class PairWindow : public StockDialog {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
     bool counterMissing() const;
     db::Dataset *mainRow() const { return m_main; }
 
-    LookupCombo *product() const { return m_product; }
+    common::LookupCombo *product() const { return m_product; }
 
     static QString counterRecreatedText();
     static QString mainMissingText();
@@ -67,14 +68,14 @@ protected:
     // read when the window opened ("" when the product never moved).
     QString limit(const QString &field) const;
     // A quantity box showing a field of the main row.
-    NumberBox *quantityBox(const QString &objectName);
+    common::NumberBox *quantityBox(const QString &objectName);
     // Title, size and first field, once the fields are in.
     void finishPair(const QString &objectName, const QString &caption, QWidget *first);
 
     data::TFrm_DataModule &m_dm;
     db::Dataset *m_main = nullptr;
     db::Dataset *m_places = nullptr;
-    LookupCombo *m_product = nullptr;
+    common::LookupCombo *m_product = nullptr;
 
 private:
     std::unique_ptr<data::RecordSession> m_session;

@@ -2,9 +2,9 @@
 
 #include "data/DataModule.h"
 #include "db/Dataset.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementRows.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,10 +33,10 @@ TFrm_Stok_Aktar::TFrm_Stok_Aktar(data::TFrm_DataModule &dm, qint64 mainId, QWidg
     : PairWindow(dm, Transfer, mainId, parent)
 {
     auto *heading = new QLabel(QStringLiteral("Çıkış yeri, giriş yeri ve ürünü seçiniz:"), this);
-    m_from = new LookupCombo(this);
+    m_from = new common::LookupCombo(this);
     m_from->setObjectName(QStringLiteral("Grp_Cikis_Yeri"));
     m_from->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
-    m_to = new LookupCombo(this);
+    m_to = new common::LookupCombo(this);
     m_to->setObjectName(QStringLiteral("Grp_Giris_Yeri"));
     m_to->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
     auto *form = new QFormLayout;

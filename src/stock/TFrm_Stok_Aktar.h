@@ -12,10 +12,10 @@ public:
     // mainId -1: a new transfer.
     TFrm_Stok_Aktar(data::TFrm_DataModule &dm, qint64 mainId, QWidget *parent = nullptr);
 
-    LookupCombo *from() const { return m_from; }
-    LookupCombo *to() const { return m_to; }
-    NumberBox *full() const { return m_full; }
-    NumberBox *empties() const { return m_empties; }
+    common::LookupCombo *from() const { return m_from; }
+    common::LookupCombo *to() const { return m_to; }
+    common::NumberBox *full() const { return m_full; }
+    common::NumberBox *empties() const { return m_empties; }
     // The "En Fazla" figures beside "Dolu :" and "Boş :".
     QLabel *fullLimit() const { return m_fullLimit; }
     QLabel *emptiesLimit() const { return m_emptiesLimit; }
@@ -26,10 +26,10 @@ protected:
     void showLimits() override;
 
 private:
-    LookupCombo *m_from = nullptr;
-    LookupCombo *m_to = nullptr;
-    NumberBox *m_full = nullptr;
-    NumberBox *m_empties = nullptr;
+    common::LookupCombo *m_from = nullptr;
+    common::LookupCombo *m_to = nullptr;
+    common::NumberBox *m_full = nullptr;
+    common::NumberBox *m_empties = nullptr;
     QLabel *m_fullLimit = nullptr;
     QLabel *m_emptiesLimit = nullptr;
 };

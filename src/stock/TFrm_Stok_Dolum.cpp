@@ -2,9 +2,9 @@
 
 #include "data/DataModule.h"
 #include "db/Dataset.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementRows.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ TFrm_Stok_Dolum::TFrm_Stok_Dolum(data::TFrm_DataModule &dm, qint64 mainId, QWidg
     : PairWindow(dm, Filling, mainId, parent)
 {
     auto *heading = new QLabel(QStringLiteral("Dolum yapılacak ürünü ve yeri seçiniz:"), this);
-    m_place = new LookupCombo(this);
+    m_place = new common::LookupCombo(this);
     m_place->setObjectName(QStringLiteral("Grp_Islem_Yeri"));
     m_place->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
     auto *form = new QFormLayout;

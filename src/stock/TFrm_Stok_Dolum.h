@@ -11,8 +11,8 @@ public:
     // mainId -1: a new filling.
     TFrm_Stok_Dolum(data::TFrm_DataModule &dm, qint64 mainId, QWidget *parent = nullptr);
 
-    LookupCombo *place() const { return m_place; }
-    NumberBox *quantity() const { return m_quantity; }
+    common::LookupCombo *place() const { return m_place; }
+    common::NumberBox *quantity() const { return m_quantity; }
     // The "En Fazla" figure: the product's empties.
     QLabel *limitLabel() const { return m_limit; }
 
@@ -22,8 +22,8 @@ protected:
     void showLimits() override;
 
 private:
-    LookupCombo *m_place = nullptr;
-    NumberBox *m_quantity = nullptr;
+    common::LookupCombo *m_place = nullptr;
+    common::NumberBox *m_quantity = nullptr;
     QLabel *m_limit = nullptr;
 };
 

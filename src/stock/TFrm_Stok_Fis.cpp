@@ -6,9 +6,9 @@
 #include "data/RecordSession.h"
 #include "data/SaveScope.h"
 #include "db/Dataset.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementRows.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -60,7 +60,7 @@ TFrm_Stok_Fis::TFrm_Stok_Fis(data::TFrm_DataModule &dm, qint64 id, Direction dir
     m_products->setSelectSql(QStringLiteral("select id, stok_adi from stok order by id"));
     m_products->open();
 
-    m_quantity = new NumberBox(dm.para_ondalik_format, this);
+    m_quantity = new common::NumberBox(dm.para_ondalik_format, this);
     build();
     if (m_found) {
         m_place->setValue(m_ds->value(Place));
@@ -77,10 +77,10 @@ void TFrm_Stok_Fis::build()
     m_heading = new QLabel(up ? QStringLiteral("Stok miktarını arttırmak istediğiniz yeri ve ürünü seçiniz:")
                               : QStringLiteral("Stok miktarını eksiltmek istediğiniz yeri ve ürünü seçiniz:"),
                            this);
-    m_place = new LookupCombo(this);
+    m_place = new common::LookupCombo(this);
     m_place->setObjectName(QStringLiteral("Grp_Islem_Yeri"));
     m_place->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
-    m_product = new LookupCombo(this);
+    m_product = new common::LookupCombo(this);
     m_product->setObjectName(QStringLiteral("Grp_Urun"));
     m_product->fill(*m_products, QStringLiteral("ID"), QStringLiteral("STOK_ADI"));
     auto *form = new QFormLayout;
@@ -107,8 +107,8 @@ void TFrm_Stok_Fis::build()
 
     // The row follows the product and the quantity as they change, so the
     // database's own figures are there at once.
-    connect(m_product, &LookupCombo::valueChosen, this, [this] { common::runCommand(this, [this] { postFields(); }); });
-    connect(m_quantity, &NumberBox::valueEdited, this, [this] { common::runCommand(this, [this] { postFields(); }); });
+    connect(m_product, &common::LookupCombo::valueChosen, this, [this] { common::runCommand(this, [this] { postFields(); }); });
+    connect(m_quantity, &common::NumberBox::valueEdited, this, [this] { common::runCommand(this, [this] { postFields(); }); });
     finish(QStringLiteral("TFrm_Stok_Fis"), QStringLiteral("Stok İşlemler"));
     m_place->setFocus();
 }

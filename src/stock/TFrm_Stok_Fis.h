@@ -10,6 +10,10 @@
 
 class QLabel;
 
+namespace common {
+class LookupCombo;
+class NumberBox;
+} // namespace common
 namespace db { class Dataset; }
 
 namespace data {
@@ -18,9 +22,6 @@ class TFrm_DataModule;
 } // namespace data
 
 namespace stock {
-
-class LookupCombo;
-class NumberBox;
 
 class TFrm_Stok_Fis : public StockDialog {
     Q_OBJECT
@@ -41,9 +42,9 @@ public:
 
     QLabel *heading() const { return m_heading; }
     QLabel *explanation() const { return m_explanation; }
-    LookupCombo *place() const { return m_place; }
-    LookupCombo *product() const { return m_product; }
-    NumberBox *quantity() const { return m_quantity; }
+    common::LookupCombo *place() const { return m_place; }
+    common::LookupCombo *product() const { return m_product; }
+    common::NumberBox *quantity() const { return m_quantity; }
 
     static QString placeMissingText();
     static QString productMissingText();
@@ -71,9 +72,9 @@ private:
 
     QLabel *m_heading = nullptr;
     QLabel *m_explanation = nullptr;
-    LookupCombo *m_place = nullptr;
-    LookupCombo *m_product = nullptr;
-    NumberBox *m_quantity = nullptr;
+    common::LookupCombo *m_place = nullptr;
+    common::LookupCombo *m_product = nullptr;
+    common::NumberBox *m_quantity = nullptr;
 };
 
 } // namespace stock

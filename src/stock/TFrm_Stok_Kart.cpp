@@ -7,8 +7,8 @@
 #include "data/RecordSession.h"
 #include "data/SaveScope.h"
 #include "db/Dataset.h"
-#include "stock/LookupCombo.h"
-#include "stock/NumberBox.h"
+#include "common/LookupCombo.h"
+#include "common/NumberBox.h"
 #include "stock/PictureBox.h"
 
 #include <QCheckBox>
@@ -133,7 +133,7 @@ void TFrm_Stok_Kart::build()
         form->addRow(l, field);
     };
 
-    m_group = new LookupCombo(this);
+    m_group = new common::LookupCombo(this);
     m_group->setObjectName(QStringLiteral("Grp_Kategori"));
     QPushButton *addGroup = addButton(QStringLiteral("Btn_Grup_Ekle"));
     label(QStringLiteral("Kategori :"), m_group, row(m_group, addGroup));
@@ -151,7 +151,7 @@ void TFrm_Stok_Kart::build()
     for (int pair = 0; pair < 3; ++pair) {
         auto *l = new QHBoxLayout;
         for (int k = 0; k < 2; ++k) {
-            auto *box = new NumberBox(m_dm.para_ondalik_format, this);
+            auto *box = new common::NumberBox(m_dm.para_ondalik_format, this);
             box->setObjectName(QStringLiteral("Ed_Fiyat_%1").arg(pair * 2 + k + 1));
             m_prices << box;
             l->addWidget(box);
@@ -161,11 +161,11 @@ void TFrm_Stok_Kart::build()
         priceForm->addRow(caption, l);
     }
 
-    m_vat = new NumberBox(data::NumberFormat(2), this);
+    m_vat = new common::NumberBox(data::NumberFormat(2), this);
     m_vat->setObjectName(QStringLiteral("Ed_Kdv_Orani"));
     m_vatIncluded = new QCheckBox(QStringLiteral("KDV Dahil"), this);
     m_vatIncluded->setObjectName(QStringLiteral("Chk_Kdv_Dahil"));
-    m_unit = new LookupCombo(this);
+    m_unit = new common::LookupCombo(this);
     m_unit->setObjectName(QStringLiteral("Grp_Birim"));
     QPushButton *addUnit = addButton(QStringLiteral("Btn_Birim_Ekle"));
 
@@ -225,7 +225,7 @@ void TFrm_Stok_Kart::build()
 
     // Tab order as the fields are read.
     QList<QWidget *> order{m_group, addGroup, m_name, m_code};
-    for (NumberBox *b : std::as_const(m_prices))
+    for (common::NumberBox *b : std::as_const(m_prices))
         order << b;
     order << m_vat << m_vatIncluded << m_unit << addUnit;
     for (int i = 1; i < order.size(); ++i)
@@ -270,7 +270,7 @@ bool TFrm_Stok_Kart::store()
 {
     // Every box first: a refused one leaves the row as it was.
     QList<std::optional<QVariant>> prices;
-    for (NumberBox *b : std::as_const(m_prices)) {
+    for (common::NumberBox *b : std::as_const(m_prices)) {
         prices << (b->isChanged() ? b->takeValue() : std::optional<QVariant>(QVariant()));
         if (!prices.constLast())
             return false;

@@ -15,7 +15,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 
-namespace common { class Navigator; }
+namespace common {
+class LookupCombo;
+class Navigator;
+class NumberBox;
+} // namespace common
 namespace db { class Dataset; }
 
 namespace data {
@@ -25,8 +29,6 @@ class TFrm_DataModule;
 
 namespace stock {
 
-class LookupCombo;
-class NumberBox;
 class PictureBox;
 
 class TFrm_Stok_Kart : public StockDialog {
@@ -50,14 +52,14 @@ public:
     db::Dataset *dataset() const { return m_ds; }
 
     QTabWidget *pages() const { return m_pages; }
-    LookupCombo *group() const { return m_group; }
+    common::LookupCombo *group() const { return m_group; }
     QLineEdit *name() const { return m_name; }
     QLineEdit *code() const { return m_code; }
     // FIYAT_1 .. FIYAT_6
-    NumberBox *price(int tier) const { return m_prices.value(tier - 1); }
-    NumberBox *vatRate() const { return m_vat; }
+    common::NumberBox *price(int tier) const { return m_prices.value(tier - 1); }
+    common::NumberBox *vatRate() const { return m_vat; }
     QCheckBox *vatIncluded() const { return m_vatIncluded; }
-    LookupCombo *unit() const { return m_unit; }
+    common::LookupCombo *unit() const { return m_unit; }
     QPlainTextEdit *notes() const { return m_notes; }
     PictureBox *picture() const { return m_picture; }
 
@@ -92,13 +94,13 @@ private:
     bool m_found = false;
 
     QTabWidget *m_pages = nullptr;
-    LookupCombo *m_group = nullptr;
+    common::LookupCombo *m_group = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_code = nullptr;
-    QList<NumberBox *> m_prices;
-    NumberBox *m_vat = nullptr;
+    QList<common::NumberBox *> m_prices;
+    common::NumberBox *m_vat = nullptr;
     QCheckBox *m_vatIncluded = nullptr;
-    LookupCombo *m_unit = nullptr;
+    common::LookupCombo *m_unit = nullptr;
     QPlainTextEdit *m_notes = nullptr;
     PictureBox *m_picture = nullptr;
 };

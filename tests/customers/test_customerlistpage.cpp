@@ -9,6 +9,7 @@
 #include "common/Command.h"
 #include "common/ListGrid.h"
 #include "common/Navigator.h"
+#include "common/PagePanel.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
 #include "common/WindowRegistry.h"
@@ -101,6 +102,7 @@ private slots:
     void commandsGoThroughTheNavigator();
     void mailToTheCustomer();
     void registeredOnTheCustomerTab();
+    void subTabsFilledByOtherLibraries();
 };
 
 void TestCustomerListPage::columnsBandsAndCommands()
@@ -423,6 +425,47 @@ void TestCustomerListPage::registeredOnTheCustomerTab()
     }
     QCOMPARE(f.names(), (QStringList{"Ayşe", "Gülşen", "Ömer Bey", "%50 Su", "O'Neil"}));
     QCOMPARE(f.list()->keyValue().toLongLong(), 4);
+}
+
+namespace {
+// A sub-tab panel as another library registers it: notes what it is told.
+class NotingPanel : public common::PagePanel {
+public:
+    using common::PagePanel::PagePanel;
+    void setSubject(qint64 id) override { told << QString::number(id); }
+    void panelShown() override { told << QStringLiteral("shown"); }
+    void panelLeft() override { told << QStringLiteral("left"); }
+    QStringList told;
+};
+} // namespace
+
+// The page makes the panels registered for it, each on the sub-tab of its
+// caption, and tells them the focused customer and the tab changes.
+void TestCustomerListPage::subTabsFilledByOtherLibraries()
+{
+    Fixture f;
+    common::WindowRegistry registry;
+    customers::registerWindows(registry);
+    QPointer<NotingPanel> orders;
+    registry.addPanel(QStringLiteral("cari.liste"), QStringLiteral("Siparişler"),
+                      [&](const common::PageContext &, QWidget *parent) { return orders = new NotingPanel(parent); });
+    registry.addPanel(QStringLiteral("stok.liste"), QStringLiteral("Cari Hareketler"),
+                      [](const common::PageContext &, QWidget *parent) { return new NotingPanel(parent); });
+    f.page.reset();
+    const common::PageContext context{f.dm(), f.nav};
+    f.page.reset(static_cast<CustomerListPage *>(registry.pages().first().create(context, nullptr)));
+    QVERIFY(orders);
+    QCOMPARE(f.page->subTabs()->widget(2), orders.data());
+    QCOMPARE(f.page->panel(2), orders.data());
+    QVERIFY(!f.page->panel(0));
+    QCOMPARE(f.page->subTabs()->tabText(2), QStringLiteral("Siparişler"));
+    f.page->show();
+    f.page->selectGroup(1);
+    f.goTo(QStringLiteral("Ömer"));
+    QCOMPARE(orders->told.last(), QStringLiteral("4"));
+    f.page->subTabs()->setCurrentIndex(2);
+    f.page->subTabs()->setCurrentIndex(1);
+    QCOMPARE(orders->told.mid(orders->told.size() - 2), (QStringList{"shown", "left"}));
 }
 
 QTEST_MAIN(TestCustomerListPage)

@@ -10,9 +10,9 @@
 
 #include "common/ListGrid.h"
 #include "common/Prompt.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementTabs.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 #include "stock/TFrm_Stok_Aktar.h"
 #include "stock/TFrm_Stok_Dolum.h"
 #include "stock/TFrm_Stok_Fis.h"
@@ -183,10 +183,10 @@ void TestMovements::voucherAsksForThePlaceFirst()
         QVERIFY(w->product()->chooseText(QStringLiteral("Damacana 19 l")));
         w->quantity()->setText(QStringLiteral("5,0,0"));
         w->onKaydet();
-        QCOMPARE(f.prompt.last().text, stock::NumberBox::notANumberText());
+        QCOMPARE(f.prompt.last().text, common::NumberBox::notANumberText());
         w->quantity()->setText(QStringLiteral("0"));
         w->onKaydet();
-        QCOMPARE(f.prompt.last().text, stock::NumberBox::belowMinimumText(QStringLiteral("1,00")));
+        QCOMPARE(f.prompt.last().text, common::NumberBox::belowMinimumText(QStringLiteral("1,00")));
         QCOMPARE(w->focusWidget(), w->quantity());
         QCOMPARE(f.prompt.messages().size(), 4);
         QVERIFY(w->isVisible());

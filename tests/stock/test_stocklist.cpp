@@ -10,9 +10,9 @@
 #include "common/Prompt.h"
 #include "common/WindowRegistry.h"
 #include "common/GroupTableModel.h"
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 #include "stock/MovementTabs.h"
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 #include "stock/PictureBox.h"
 #include "stock/TFrm_Stok_Kart.h"
 #include "stock/Windows.h"
@@ -261,7 +261,7 @@ void TestStockList::cardRefusesWhatDoesNotRead()
         card->price(2)->setText(QStringLiteral("12,3,4"));
         card->name()->setText(QStringLiteral("Değişti"));
         card->onTamam();
-        QCOMPARE(f.prompt.last().text, stock::NumberBox::notANumberText());
+        QCOMPARE(f.prompt.last().text, common::NumberBox::notANumberText());
         QCOMPARE(f.prompt.last().caption, QStringLiteral("Uyarı"));
         QVERIFY(card->isVisible());
         QCOMPARE(card->focusWidget(), card->price(2));

@@ -1,11 +1,11 @@
-#include "stock/NumberBox.h"
+#include "common/NumberBox.h"
 
 #include "common/Prompt.h"
 
 #include <QRegularExpression>
 #include <QValidator>
 
-namespace stock {
+namespace common {
 
 namespace {
 // Letters and other signs are not taken; what is made of digits, separators
@@ -105,4 +105,4 @@ QString NumberBox::belowMinimumText(const QString &minimum)
     return QStringLiteral("En az %1 giriniz !").arg(minimum);
 }
 
-} // namespace stock
+} // namespace common

@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <optional>
 
-namespace stock {
+namespace common {
 
 class NumberBox : public QLineEdit {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
 // A stored number as an exact decimal (integers and doubles too).
 std::optional<db::Decimal> decimalOf(const QVariant &value);
 
-} // namespace stock
+} // namespace common

@@ -8,7 +8,7 @@
 
 namespace db { class Dataset; }
 
-namespace stock {
+namespace common {
 
 class LookupCombo : public QComboBox {
     Q_OBJECT
@@ -36,4 +36,4 @@ private:
     QVariant m_kept; // a value without an entry
 };
 
-} // namespace stock
+} // namespace common

@@ -1,10 +1,10 @@
-#include "stock/LookupCombo.h"
+#include "common/LookupCombo.h"
 
 #include "db/Dataset.h"
 
 #include <QKeyEvent>
 
-namespace stock {
+namespace common {
 
 namespace {
 bool isNull(const QVariant &v)
@@ -88,4 +88,4 @@ void LookupCombo::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
-} // namespace stock
+} // namespace common
