@@ -24,6 +24,8 @@ const QHash<QString, int> &layers()
         {QStringLiteral("db"), 0},
         {QStringLiteral("data"), 1},
         {QStringLiteral("app/core"), 2},
+        // the report engine without windows, beside app/core
+        {QStringLiteral("report"), 2},
         {QStringLiteral("common"), 3},
         // page libraries, one level
         {QStringLiteral("orders"), 4},
@@ -33,6 +35,7 @@ const QHash<QString, int> &layers()
         {QStringLiteral("stock"), 4},
         {QStringLiteral("definitions"), 4},
         {QStringLiteral("admin"), 4},
+        {QStringLiteral("reports"), 4},
         {QStringLiteral("shell"), 5},
         {QStringLiteral("app"), 6},
     };
