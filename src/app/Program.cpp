@@ -11,6 +11,8 @@
 #include "customers/Windows.h"
 #include "definitions/Windows.h"
 #include "orders/Windows.h"
+#include "reports/TFrm_DataModule_Rapor.h"
+#include "reports/Windows.h"
 #include "stock/Windows.h"
 #include "db/Shutdown.h"
 #include "shell/TFrm_Ana_Form.h"
@@ -160,6 +162,7 @@ void registerWindows(common::WindowRegistry &registry)
     customers::registerWindows(registry);
     definitions::registerWindows(registry);
     stock::registerWindows(registry);
+    reports::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)
@@ -175,6 +178,8 @@ int runProgram(QApplication &app)
     common::Prompt::install(std::make_unique<common::QtPrompt>());
     common::Shell::install(std::make_unique<common::DesktopShell>());
     registerWindows(common::WindowRegistry::global());
+    // The shipped report templates, where the shop has none of its own.
+    reports::TFrm_DataModule_Rapor::installTemplates();
     TerminationSignals stopSignals;
 
     {

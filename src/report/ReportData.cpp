@@ -1,6 +1,7 @@
 #include "report/ReportData.h"
 
 #include "data/DataModule.h"
+#include "db/Dataset.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -27,6 +28,24 @@ void DataSet::readAll(db::Query &q)
         fields << c.name.toUpper();
     while (q.next())
         rows << q.row();
+}
+
+DataSet DataSet::fromDataset(const db::Dataset &src, const QString &name)
+{
+    DataSet ds;
+    ds.name = name;
+    if (!src.isActive())
+        return ds;
+    for (const db::Column &c : src.columns())
+        ds.fields << c.name.toUpper();
+    for (int r = 0; r < src.rowCount(); ++r) {
+        QVector<QVariant> row;
+        row.reserve(ds.fields.size());
+        for (int c = 0; c < ds.fields.size(); ++c)
+            row << src.value(r, c);
+        ds.rows << row;
+    }
+    return ds;
 }
 
 QStringList ReportData::knownNames()

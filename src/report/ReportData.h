@@ -12,6 +12,7 @@
 #include <QVector>
 
 namespace db {
+class Dataset;
 class Connection;
 class Transaction;
 class Query;
@@ -28,6 +29,8 @@ struct DataSet {
     QVariant value(int row, const QString &field) const;
     // Reads every row of an executed select.
     void readAll(db::Query &q);
+    // Every row a dataset has read (the caller fetches what it needs).
+    static DataSet fromDataset(const db::Dataset &ds, const QString &name);
 };
 
 struct ReportData {
