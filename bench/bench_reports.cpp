@@ -131,9 +131,9 @@ int main(int argc, char **argv)
                                            {{QStringLiteral("d"), from}})
                              .toLongLong();
             from = from.addDays(1);
-            // an order of three lines, else the newest with lines
+            // a recent order with the most lines
             orderId = db::Query::scalar(c, tr, QStringLiteral("select first 1 siparis_id from siparis_stok where siparis_id > (select max(id) - 5000 from siparis) "
-                                                              "group by siparis_id having count(*) = 3 order by siparis_id desc"))
+                                                              "group by siparis_id order by count(*) desc, siparis_id desc"))
                           .toLongLong();
         }
         std::printf("database: %s\norder %lld; day-end %s .. %s: %lld lines\n\n", qPrintable(g_db), orderId,

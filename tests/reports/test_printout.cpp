@@ -7,11 +7,13 @@
 #include "reports/TFrm_Rapor_Onizleme.h"
 #include "reports/TFrm_Rapor_Tasarim.h"
 #include "reports/TFrm_Tarih.h"
+#include "reports/DesignerItems.h"
 #include "reports/Windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -78,6 +80,7 @@ private slots:
     void printWithoutPrinter();
     void designerSavesWhatTheNextPrintUses();
     void designerWarnsOfMissingFields();
+    void designerMovesAndResizesWithTheMouse();
     void brokenTemplateOffersTheShippedOne_data();
     void brokenTemplateOffersTheShippedOne();
     void previewPagesZoomFindExport();
@@ -228,6 +231,52 @@ void TestPrintout::designerWarnsOfMissingFields()
     f.prompt.answer(false);
     d.reject();
     QVERIFY(!QFile::exists(f.rp1Path()));
+}
+
+void TestPrintout::designerMovesAndResizesWithTheMouse()
+{
+    PrintFixture f;
+    TFrm_Rapor_Tasarim d(QStringLiteral("Rp10"), reports::TFrm_DataModule_Rapor::baseData(f.dm()));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // the first object of the title band: "[Fr_Firma."UNVANI"]" at 0,0, 190 x 7 mm
+    reports::DesignObjectItem *item = nullptr;
+    for (QGraphicsItem *i : d.view->scene()->items())
+        if (auto *o = dynamic_cast<reports::DesignObjectItem *>(i); o && o->ref() == reports::DesignRef{0, 0})
+            item = o;
+    QVERIFY(item);
+    QWidget *vp = d.view->viewport();
+    const QPoint start = d.view->mapFromScene(item->mapToScene(QPointF(20, 5)));
+    QTest::mousePress(vp, Qt::LeftButton, {}, start);
+    QTest::mouseMove(vp, start + QPoint(40, 20));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(40, 20));
+    QCoreApplication::processEvents();
+    const report::ReportObject &moved = d.templ().bands[0].objects[0];
+    const double k = d.logicalDpiX() / 25.4;
+    QVERIFY2(std::abs(moved.x - report::ReportObject().x - 40 / k) <= 0.5, qPrintable(QString::number(moved.x)));
+    QVERIFY(moved.y > 0);
+    QCOMPARE(moved.w, 190.0);
+    QCOMPARE(d.selection(), (reports::DesignRef{0, 0}));
+
+    // the corner grip resizes
+    item = nullptr;
+    for (QGraphicsItem *i : d.view->scene()->items())
+        if (auto *o = dynamic_cast<reports::DesignObjectItem *>(i); o && o->ref() == reports::DesignRef{0, 0})
+            item = o;
+    QVERIFY(item);
+    d.view->centerOn(item->mapToScene(item->rect().bottomRight()));
+    const QPoint corner = d.view->mapFromScene(item->mapToScene(item->rect().bottomRight() - QPointF(1, 1)));
+    QTest::mousePress(vp, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(vp, corner + QPoint(-38, 19));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, corner + QPoint(-38, 19));
+    QCoreApplication::processEvents();
+    const report::ReportObject &resized = d.templ().bands[0].objects[0];
+    QVERIFY2(std::abs(resized.w - (190 - 38 / k)) <= 0.5, qPrintable(QString::number(resized.w)));
+    QVERIFY(std::abs(resized.h - (7 + 19 / k)) <= 0.5);
+    d.undo();
+    QCOMPARE(d.templ().bands[0].objects[0].w, 190.0);
+    f.prompt.answer(false); // leave without saving
+    d.reject();
 }
 
 void TestPrintout::brokenTemplateOffersTheShippedOne_data()
