@@ -59,8 +59,7 @@ void DesignObjectItem::paint(QPainter *p, const QStyleOptionGraphicsItem *option
         break;
     case K::CheckBox: {
         const double s = std::min(r.width(), r.height());
-        p->drawRect(QRectF(r.x(), r.y() + (r.height() - s) / 2, s, s));
-        p->drawText(QRectF(r.x() + s + 2, r.y(), 400, r.height()), Qt::AlignVCenter, m_obj.field);
+        p->drawRect(QRectF(r.x(), r.y() + (r.height() - s) / 2, s, s)); // its field shows as the tool tip
         break;
     }
     case K::Text: {

@@ -342,6 +342,9 @@ void TFrm_Rapor_Tasarim::fillFields()
             item->setToolTip(0, expr);
         }
     }
+    // the printout's own row first
+    if (QTreeWidgetItem *rp1 = lstFields->topLevelItemCount() > 1 ? lstFields->topLevelItem(1) : nullptr)
+        rp1->setExpanded(true);
     lstFields->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
