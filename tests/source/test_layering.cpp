@@ -174,7 +174,7 @@ void TestLayering::scanner_data()
     QTest::newRow("shell includes app") << "shell/A.cpp" << QByteArray("#include \"app/Program.h\"\n") << false;
     QTest::newRow("widget header in data") << "data/A.cpp" << QByteArray("#include <QDialog>\n") << false;
     QTest::newRow("widget module path in db") << "db/A.h" << QByteArray("#include <QtWidgets/QTableView>\n") << false;
-    QTest::newRow("unplaced folder") << "reports/A.cpp" << QByteArray("#include \"db/Query.h\"\n") << false;
+    QTest::newRow("unplaced folder") << "invoices/A.cpp" << QByteArray("#include \"db/Query.h\"\n") << false;
 }
 
 void TestLayering::scanner()
