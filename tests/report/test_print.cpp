@@ -41,8 +41,7 @@ private:
 void TestPrint::initTestCase()
 {
     m_dir = testsupport::makeTempDir();
-    m_folder = testsupport::dataFolderFor(m_dir->filePath(QStringLiteral("veri")));
-    QDir().mkpath(m_dir->filePath(QStringLiteral("veri")));
+    m_folder = testsupport::dataFolderFor(m_dir->path());
     data::initDataFolder(m_folder, testsupport::credentials());
     const QString yol = data::addFirm(m_folder, QStringLiteral("F1"), QStringLiteral("Şirin Su Ürünleri"), testsupport::credentials());
     m_firmPath = data::firmDatabasePath(m_folder, yol);
