@@ -26,6 +26,11 @@ void TFrm_Siparis_Kart::onPrint(const QString &mode)
                 refreshHeader();
             if (NewOrderMode)
                 renumberIfTaken();
+            // the customer panel shows what the printout's Rp4 shows
+            if (Tbl_Cari_Rapor->isActive()) {
+                Tbl_Cari_Rapor->reopen();
+                loadCustomerPanel();
+            }
         }))
         return;
     m_navigator->open(common::nav::OrderPrint,
