@@ -63,6 +63,7 @@ private slots:
     void missingTemplateIsAnEmptyPageWithItsNumber();
     void missingFieldPrintsEmptyWithAWarning();
     void groupsSumsAndPageBreaks();
+    void receiptSlip();
     void exportsWriteWholeFilesOrNothing();
 };
 
@@ -258,6 +259,27 @@ void TestEngine::groupsSumsAndPageBreaks()
     for (const RenderedPage &p : big.pages)
         for (const RenderItem &it : p.items)
             QVERIFY(it.rect.bottom() <= 287.001);
+}
+
+void TestEngine::receiptSlip()
+{
+    testsupport::FirmDb db;
+    db.conn.executeScript(QString::fromUtf8(reporttest::kShop));
+    db::Transaction tr(db.conn);
+    ReportData data;
+    QVERIFY(readOrder(db.conn, tr, 1, data));
+    const RenderedReport r = render(shippedTemplate(QStringLiteral("Rp1_80mm")), data);
+    QVERIFY(r.warnings.isEmpty());
+    QCOMPARE(r.pages.size(), 1);
+    QCOMPARE(r.page.pageWidth(), 80.0);
+    const QStringList texts = textsOf(r);
+    for (const QString &expected : {QStringLiteral("Sipariş No: 000007"), QStringLiteral("ŞİŞLİ SU"), QStringLiteral("Kurye: Kurye Ömer"),
+                                    QStringLiteral("  4 Adet x 7,50"), QStringLiteral("30,00"), QStringLiteral("TOPLAM"),
+                                    QStringLiteral("420,00"), QStringLiteral("  Nakit"), QStringLiteral("320,00")})
+        QVERIFY2(texts.contains(expected), qPrintable(expected + u'\n' + texts.join(u'|')));
+    for (const RenderedPage &p : r.pages)
+        for (const RenderItem &it : p.items)
+            QVERIFY(it.rect.right() <= 76.001);
 }
 
 void TestEngine::exportsWriteWholeFilesOrNothing()
