@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -133,6 +134,9 @@ TFrm_Rapor_Tasarim::TFrm_Rapor_Tasarim(const QString &code, const report::Report
     connect(m_undo, &QUndoStack::canRedoChanged, btnRedo, &QWidget::setEnabled);
     btnUndo->setEnabled(false);
     btnRedo->setEnabled(false);
+    btnSave->setShortcut(QKeySequence::Save);
+    btnUndo->setShortcut(QKeySequence::Undo);
+    btnRedo->setShortcut(QKeySequence::Redo);
 
     auto *fields = new FieldList(this);
     lstFields = fields;
@@ -146,6 +150,10 @@ TFrm_Rapor_Tasarim::TFrm_Rapor_Tasarim(const QString &code, const report::Report
     view->setBackgroundBrush(QColor(128, 128, 128));
     view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     view->setDragMode(QGraphicsView::RubberBandDrag);
+    // Delete removes the selected object only while the page has the focus,
+    // never a character of a property being typed
+    auto *del = new QShortcut(QKeySequence::Delete, view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(del, &QShortcut::activated, this, [this] { deleteSelection(); });
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         if (m_filling)
             return;
