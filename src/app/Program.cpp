@@ -14,6 +14,8 @@
 #include "definitions/Windows.h"
 #include "cash/Windows.h"
 #include "orders/Windows.h"
+#include "reports/TFrm_DataModule_Rapor.h"
+#include "reports/Windows.h"
 #include "stock/Windows.h"
 #include "db/Shutdown.h"
 #include "shell/TFrm_Ana_Form.h"
@@ -166,6 +168,7 @@ void registerWindows(common::WindowRegistry &registry)
     stock::registerWindows(registry);
     calls::registerWindows(registry);
     admin::registerWindows(registry);
+    reports::registerWindows(registry);
 }
 
 int runProgram(QApplication &app)
@@ -181,6 +184,8 @@ int runProgram(QApplication &app)
     common::Prompt::install(std::make_unique<common::QtPrompt>());
     common::Shell::install(std::make_unique<common::DesktopShell>());
     registerWindows(common::WindowRegistry::global());
+    // The shipped report templates, where the shop has none of its own.
+    reports::TFrm_DataModule_Rapor::installTemplates();
     TerminationSignals stopSignals;
 
     {

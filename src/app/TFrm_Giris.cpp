@@ -4,6 +4,8 @@
 #include "app/TextCoder.h"
 #include "app/core/Settings.h"
 #include "app/core/TFrm_DataModule_Firma.h"
+#include "report/ReportData.h"
+#include "reports/TFrm_DataModule_Rapor.h"
 #include "common/Command.h"
 #include "common/Prompt.h"
 #include "common/Shell.h"
@@ -15,6 +17,7 @@
 #include "db/Query.h"
 #include "shell/TFrm_Ana_Form.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -336,6 +339,13 @@ void TFrm_Giris::onTamam()
         upgradePassword(reg->Tbl_Kullanicilar->value(userRow, QStringLiteral("ID")), password);
 
     m_main = shell::TFrm_Ana_Form::ShowMainWindow(Frm_DataModule, Frm_DataModule_Firma);
+    // Printouts show the firm's registry row, read again for each report.
+    reports::TFrm_DataModule_Rapor::setFirmSource([registry = QPointer<TFrm_DataModule_Firma>(reg), firm] {
+        report::DataSet ds;
+        if (registry && registry->isConnected())
+            ds = report::firmFromRegistry(registry->IBDatabase, registry->IBTransaction, firm);
+        return ds;
+    });
     rememberLogin(firm, user, password);
     accept();
 }

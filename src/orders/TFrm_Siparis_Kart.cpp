@@ -497,18 +497,6 @@ void TFrm_Siparis_Kart::onCariEkle()
     onCustomerChosen(NewCustomerId);
 }
 
-void TFrm_Siparis_Kart::onPrint(const QString &mode)
-{
-    if (!m_navigator)
-        return;
-    if (!common::runCommand(this, [&] {
-            if (Tbl_Siparis->isEditing() && Tbl_Siparis->isModified())
-                postHeader();
-        }))
-        return;
-    m_navigator->open(common::nav::OrderPrint, {{QStringLiteral("id"), orderId()}, {QStringLiteral("mode"), mode}}, this);
-}
-
 // --- saving and leaving -------------------------------------------------------
 
 void TFrm_Siparis_Kart::onKaydet()

@@ -120,6 +120,9 @@ public:
     void onTahsilatSil();
     void onTahsilEdildi(bool checked);
     void onTeslimEdildi(bool checked);
+    // "Ön İzleme" ("onizleme"), "Yazdır" ("yazdir"), "Çıktı Tasarla"
+    // ("tasarla"): through nav::OrderPrint, with this card's session, so
+    // the printout shows the unsaved lines too.
     void onPrint(const QString &mode);
     // The operator chose a customer in the chooser (-1: cleared).
     void onCustomerChosen(qint64 id);
@@ -173,6 +176,9 @@ private:
     void setHeaderValue(const QString &field, const QVariant &value);
     void postDateTime(const QString &field, const QVariant &value);
     void postHeader();
+    // A new order whose number a saved order has is given the next number
+    // no saved order has, with a warning.
+    void renumberIfTaken();
     bool postLine();
     bool writeLineCell(int record, const QString &field, const QVariant &value);
     bool writeCollectionCell(int record, const QString &field, const QVariant &value);

@@ -457,6 +457,11 @@ void TestOrderCard::printMapAndPrintedBox()
     QCOMPARE(f.shell.calls()[0].url, QUrl(app::webAddress(QStringLiteral("GOOGLE_MAPS"))));
 
     QCOMPARE(card->chkYazdirildi->text(), QStringLiteral("Sipariş Yazdırıldı mı ?"));
+    // "Yazdır" marked the order printed; the operator may take the mark
+    // off and set it again
+    QVERIFY(card->chkYazdirildi->isChecked());
+    card->chkYazdirildi->click();
+    QVERIFY(!card->chkYazdirildi->isChecked());
     card->chkYazdirildi->click();
     card->btnKaydet->click();
     QCOMPARE(f.committed(QStringLiteral("select yazdirildi from siparis where cari_id = 1 and id >= 100")).toString(), QStringLiteral("True"));

@@ -24,6 +24,8 @@ const QHash<QString, int> &layers()
         {QStringLiteral("db"), 0},
         {QStringLiteral("data"), 1},
         {QStringLiteral("app/core"), 2},
+        // the report engine without windows, beside app/core
+        {QStringLiteral("report"), 2},
         {QStringLiteral("common"), 3},
         // page libraries, one level
         {QStringLiteral("orders"), 4},
@@ -33,6 +35,7 @@ const QHash<QString, int> &layers()
         {QStringLiteral("stock"), 4},
         {QStringLiteral("definitions"), 4},
         {QStringLiteral("admin"), 4},
+        {QStringLiteral("reports"), 4},
         {QStringLiteral("shell"), 5},
         {QStringLiteral("app"), 6},
     };
@@ -171,7 +174,7 @@ void TestLayering::scanner_data()
     QTest::newRow("shell includes app") << "shell/A.cpp" << QByteArray("#include \"app/Program.h\"\n") << false;
     QTest::newRow("widget header in data") << "data/A.cpp" << QByteArray("#include <QDialog>\n") << false;
     QTest::newRow("widget module path in db") << "db/A.h" << QByteArray("#include <QtWidgets/QTableView>\n") << false;
-    QTest::newRow("unplaced folder") << "reports/A.cpp" << QByteArray("#include \"db/Query.h\"\n") << false;
+    QTest::newRow("unplaced folder") << "invoices/A.cpp" << QByteArray("#include \"db/Query.h\"\n") << false;
 }
 
 void TestLayering::scanner()

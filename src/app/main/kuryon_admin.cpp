@@ -9,9 +9,11 @@
 #include "db/Query.h"
 #include "db/Shutdown.h"
 #include "db/Transaction.h"
+#include "report/PrintCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <atomic>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <pthread.h>
 #include <string>
@@ -90,6 +93,9 @@ int usage()
                  "                            [--map ALAN=KOLON,...]\n"
                  "  kuryon-admin [seçenekler] import-products KLASÖR KOD DOSYA --group GRUP --rows İLK-SON\n"
                  "                            [--map ALAN=KOLON,...]\n"
+                 "  kuryon-admin [seçenekler] print KLASÖR KOD order SİPARİŞ_NO --pdf DOSYA [--home KLASÖR]\n"
+                 "  kuryon-admin [seçenekler] print KLASÖR KOD day-end BAŞLANGIÇ BİTİŞ --pdf DOSYA [--home KLASÖR]\n"
+                 "      (tarihler YYYY-AA-GG; şablon --home klasörünün Rapor/ klasöründen, yoksa programınki)\n"
                  "Seçenekler:\n"
                  "  --db-user AD              veri tabanı kullanıcısı (varsayılan SYSDBA)\n"
                  "  --db-password-file DOSYA  veri tabanı şifresinin bulunduğu dosya\n"
@@ -231,7 +237,15 @@ int main(int argc, char **argv)
 {
     // Before any thread starts, so every thread inherits the blocked signals.
     const SignalStop stop;
-    QCoreApplication app(argc, argv);
+    // Printing lays out text, which needs the font system of a GUI
+    // application; it draws on no screen, so none is needed.
+    bool printing = false;
+    for (int i = 1; i < argc; ++i)
+        printing = printing || std::string(argv[i]) == "print";
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder(printing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *appHolder;
     QStringList args = app.arguments().mid(1);
     data::Credentials cred;
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
@@ -315,6 +329,13 @@ int main(int argc, char **argv)
             }
             data::fillDemoData(c);
             std::cout << "Örnek veriler yüklendi: " << args[2].toStdString() << "\n";
+        } else if (cmd == QStringLiteral("print") && args.size() >= 5) {
+            QString message;
+            const int rc = report::printCommand(folder, args[2], args.mid(3), cred, &message);
+            if (rc == 2)
+                return usage();
+            (rc == 0 ? std::cout : std::cerr) << message.toStdString() << "\n";
+            return rc;
         } else {
             return usage();
         }
