@@ -66,9 +66,7 @@ void GridModel::setDataset(db::Dataset *ds)
     m_conns.clear();
     m_ds = ds;
     connectDataset();
-    if (m_ds && m_ds->isActive() && needsAllRows()) {
-        quietFetchAll();
-    }
+    chooseGroupSource();
     resolveFields();
     rebuild();
     endResetModel();
@@ -111,11 +109,22 @@ void GridModel::setGrouping(const QList<int> &columns)
             clean << c;
     if (clean == m_grouping)
         return;
+    // Rows read group by group stand out of the list's order: it is read
+    // afresh for any other grouping.
+    const bool reread = m_dbGroups && !m_openedGroups.isEmpty() && m_ds && m_ds->isActive();
     beginResetModel();
     m_grouping = clean;
-    if (needsAllRows()) {
-        quietFetchAll();
+    if (reread) {
+        m_quiet = true;
+        try {
+            m_ds->reopen();
+        } catch (const db::Error &e) {
+            // Inside a model reset, as quietFetchAll.
+            emit fetchFailed(errorText(e));
+        }
+        m_quiet = false;
     }
+    chooseGroupSource();
     rebuild();
     endResetModel();
     emit rebuilt();
@@ -132,6 +141,7 @@ void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
         return;
     const bool before = needsAllRows();
     m_columns[column].footer = summary;
+    m_dbFooterDirty = true;
     if (!before && needsAllRows() && m_ds && m_ds->canFetchMore()) {
         beginResetModel();
         quietFetchAll();
@@ -144,7 +154,94 @@ void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
 
 bool GridModel::needsAllRows() const
 {
-    return isGrouped() || hasFooter();
+    return (isGrouped() && !m_dbGroups) || (hasFooter() && !totalsInDatabase());
+}
+
+bool GridModel::totalsInDatabase() const
+{
+    // Rows still unread: the database counts and sums them where it can.
+    return m_ds && m_ds->isActive() && m_ds->canFetchMore() && m_ds->canGroupInDatabase();
+}
+
+void GridModel::chooseGroupSource()
+{
+    // Decided when the rows are read afresh or the grouping changes.
+    m_dbGroups = isGrouped() && totalsInDatabase();
+    m_openedGroups.clear();
+    m_totals.clear();
+    m_dbFooterDirty = true;
+    if (!m_ds || !m_ds->isActive())
+        return;
+    if (needsAllRows())
+        quietFetchAll();
+    if (m_dbGroups)
+        loadTotals();
+}
+
+void GridModel::loadTotals()
+{
+    m_totals.clear();
+    QStringList groupFields, sumFields;
+    QVector<int> sumColumns;
+    for (int c : std::as_const(m_grouping))
+        groupFields << m_columns[c].field;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].groupSummary == GridColumn::Summary::Sum && !m_columns[c].field.isEmpty()
+            && m_ds->hasField(m_columns[c].field)) {
+            sumFields << m_columns[c].field;
+            sumColumns << c;
+        }
+    }
+    try {
+        const QVector<db::Dataset::GroupTotal> rows = m_ds->groupTotals(groupFields, sumFields);
+        m_totals.reserve(rows.size());
+        for (const db::Dataset::GroupTotal &r : rows) {
+            GroupTree::Total t;
+            t.values = r.values;
+            t.count = r.count;
+            t.sums.resize(m_columns.size());
+            for (int i = 0; i < sumColumns.size(); ++i)
+                t.sums[sumColumns[i]] = r.sums.value(i);
+            m_totals << t;
+        }
+    } catch (const db::Error &e) {
+        // Inside a model reset, as quietFetchAll.
+        m_totals.clear();
+        emit fetchFailed(errorText(e));
+    }
+}
+
+QVector<QVariant> GridModel::groupValues(int node) const
+{
+    QVector<QVariant> values;
+    for (; node >= 0; node = m_tree.node(node).parent)
+        values.prepend(m_tree.node(node).value);
+    return values;
+}
+
+bool GridModel::groupNeedsRows(const QModelIndex &index) const
+{
+    const Child *c = childAt(index);
+    if (!m_dbGroups || !c || c->kind != RowKind::Group)
+        return false;
+    const GroupTree::Node &n = m_tree.node(c->ref);
+    if (n.level + 1 < m_grouping.size() || m_openedGroups.contains(groupPath(index)))
+        return false;
+    return n.children.size() - 1 < n.count; // the last child is the footer
+}
+
+void GridModel::openGroup(const QModelIndex &index)
+{
+    if (!groupNeedsRows(index))
+        return;
+    const Child *c = childAt(index);
+    const QVector<QVariant> values = groupValues(c->ref);
+    QStringList fields;
+    for (int col : std::as_const(m_grouping))
+        fields << m_columns[col].field;
+    const QString path = groupPath(index);
+    m_ds->fetchGroup(fields, QVariantList(values.begin(), values.end()));
+    m_openedGroups.insert(path);
 }
 
 void GridModel::resolveFields()
@@ -192,9 +289,7 @@ void GridModel::onReset()
 {
     if (m_quiet)
         return;
-    if (m_ds && m_ds->isActive() && needsAllRows()) {
-        quietFetchAll();
-    }
+    chooseGroupSource();
     endRebuild();
 }
 
@@ -234,6 +329,7 @@ void GridModel::onRemoved()
 {
     if (m_quiet)
         return;
+    m_dbFooterDirty = true;
     if (isGrouped()) {
         endRebuild();
         return;
@@ -246,6 +342,7 @@ void GridModel::onRowChanged(int row)
 {
     if (m_quiet)
         return;
+    m_dbFooterDirty = true;
     if (isGrouped()) {
         // The value may move the row to another group.
         beginRebuild();
@@ -305,6 +402,11 @@ void GridModel::rebuild()
     QVector<GridColumn::Summary> summaries;
     for (const GridColumn &c : m_columns)
         summaries << c.groupSummary;
+    if (m_dbGroups) {
+        m_tree.buildFromTotals(m_totals, m_ds->rowCount(), m_grouping, summaries,
+                               [this](int row, int column) { return rawValue(row, column); });
+        return;
+    }
     m_tree.build(m_ds->rowCount(), m_grouping, summaries, [this](int row, int column) { return rawValue(row, column); });
 }
 
@@ -681,6 +783,32 @@ QVariant GridModel::footerValue(int column) const
 {
     if (column < 0 || column >= m_columns.size() || !m_ds)
         return {};
+    if (totalsInDatabase()) {
+        // The rows not read yet count too.
+        if (m_dbFooterDirty) {
+            m_dbFooter = QVector<QVariant>(m_columns.size());
+            QStringList sumFields;
+            QVector<int> sumColumns;
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (m_columns[c].footer == GridColumn::Summary::Sum && m_fieldIndex.value(c, -1) >= 0) {
+                    sumFields << m_columns[c].field;
+                    sumColumns << c;
+                }
+            try {
+                const auto totals = m_ds->groupTotals({}, sumFields);
+                const db::Dataset::GroupTotal t = totals.value(0);
+                for (int c = 0; c < m_columns.size(); ++c)
+                    if (m_columns[c].footer == GridColumn::Summary::Count)
+                        m_dbFooter[c] = t.count;
+                for (int i = 0; i < sumColumns.size(); ++i)
+                    m_dbFooter[sumColumns[i]] = QVariant::fromValue(db::toDecimal(t.sums.value(i)).value_or(db::Decimal()));
+            } catch (const db::Error &) {
+                // Painting must not fail: the footer stays empty.
+            }
+            m_dbFooterDirty = false;
+        }
+        return m_dbFooter.value(column);
+    }
     if (m_footerDirty) {
         m_footer = QVector<QVariant>(m_columns.size());
         const int n = m_ds->isActive() ? m_ds->rowCount() : 0;

@@ -173,6 +173,8 @@ private:
     QHash<int, QString> m_filters; // column -> text as typed
     QTimer m_filterTimer;
     QSet<QString> m_collapsed;     // group paths the user closed
+    QSet<QString> m_opened;        // ... and opened, where groups start closed (read from the database)
+    bool m_restoring = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_focusColumn = -1;        // the column the cursor stands in
