@@ -62,8 +62,6 @@ void OrderQueryPage::query()
                                 QStringLiteral("DURUM"), QStringLiteral("KAYNAK"), QStringLiteral("CARI")})
         ds->setParam(name, c.params.value(name));
     ds->open();
-    m_justQueried = true;
-    QTimer::singleShot(0, this, [this] { m_justQueried = false; });
     if (c.backwardsRange)
         common::Prompt::instance().info(this, backwardsRangeText());
 }
@@ -71,17 +69,22 @@ void OrderQueryPage::query()
 void OrderQueryPage::showEvent(QShowEvent *event)
 {
     // The list starts on today's orders, never on every order there is.
-    if (m_firstShow && !hasQueried())
+    const bool queried = hasQueried();
+    if (m_firstShow && !queried)
         m_criteria.setToday();
     m_firstShow = false;
     common::ListPage::showEvent(event);
+    if (!queried && hasQueried()) {
+        // The bar tells the page it is shown right after: not read twice.
+        m_shownQuery = true;
+        QTimer::singleShot(0, this, [this] { m_shownQuery = false; });
+    }
 }
 
 void OrderQueryPage::pageShown()
 {
     m_criteria.setToday();
-    // The first showing has just read today's list.
-    if (m_justQueried)
+    if (std::exchange(m_shownQuery, false))
         return common::ListPage::pageShown();
     common::runCommand(this, [this] {
         grid()->dataset()->close();

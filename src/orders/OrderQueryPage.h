@@ -67,7 +67,7 @@ private:
     QPushButton *m_edit;
     QPushButton *m_search;
     bool m_firstShow = true;
-    bool m_justQueried = false;
+    bool m_shownQuery = false;
 };
 
 } // namespace orders

@@ -229,6 +229,8 @@ void TestOrderCriteria::editorsShareTheRecordAndDeleteClears()
 void TestOrderCriteria::deleteAllTakesOnlyWhatIsShown()
 {
     Fixture f;
+    f.page->show(); // a shown list reads again after the commit
+    QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
     f.range(QStringLiteral("2024-03-03"), QStringLiteral("2024-03-04"));
     QCOMPARE(f.query(), (QStringList{"9", "8", "7", "6", "5"}));
     f.grid()->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("ş")); // ŞAHİN, IŞIK, İSTANBUL (folded)
