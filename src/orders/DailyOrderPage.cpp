@@ -94,6 +94,7 @@ DailyOrderPage::DailyOrderPage(data::TFrm_DataModule &dm, common::Navigator *nav
     g->setColumns(columns());
     g->setDataset(dm.Tbl_Gunluk_Siparis);
     reReadOn({QStringLiteral("SIPARIS"), QStringLiteral("SIPARIS_STOK"), QStringLiteral("CARI")});
+    letCommandsShrink();
 }
 
 void DailyOrderPage::query()

@@ -144,6 +144,7 @@ OrderListPage::OrderListPage(data::TFrm_DataModule &dm, common::Navigator *nav, 
     connect(m_deleteAll, &QPushButton::clicked, this, &OrderListPage::onTumunuSil);
     connect(m_account, &QPushButton::clicked, this, &OrderListPage::onHesapBilgisi);
     connect(m_dayEnd, &QPushButton::clicked, this, &OrderListPage::onGunSonu);
+    letCommandsShrink();
 }
 
 void OrderListPage::onKayitSil()

@@ -33,6 +33,15 @@ OrderQueryPage::OrderQueryPage(data::TFrm_DataModule &dm, common::Navigator *nav
     connect(this, &common::ListPage::editRequested, this, &OrderQueryPage::onDuzenle);
 }
 
+void OrderQueryPage::letCommandsShrink()
+{
+    // Criteria and commands are wider than a small screen: they give way
+    // (clipped) rather than widen the main window past the screen.
+    m_panel->setMinimumWidth(40);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setMinimumWidth(24);
+}
+
 OrderConditions OrderQueryPage::conditions() const
 {
     return orderConditions(m_criteria, criteriaColumns());

@@ -57,6 +57,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // With no row: "Kayıt Bulunumadı !", and false.
     bool hasRow();
+    // Called last by a page's constructor, once its commands are there.
+    void letCommandsShrink();
     static QString notFoundText() { return QStringLiteral("Kayıt Bulunumadı !"); }
 
 private:
