@@ -147,6 +147,7 @@ private:
     bool totalsInDatabase() const;
     void chooseGroupSource();
     void loadTotals();
+    void loadFooterTotals() const;
     QVector<QVariant> groupValues(int node) const;
     void resolveFields();
     void markFooterDirty();

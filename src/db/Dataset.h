@@ -226,6 +226,7 @@ private:
     QString filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text) const;
     static QString relaxedPattern(const QString &text);
     void chooseJoins();
+    static QString keyFilterCondition(const KeyFilter &kf);
     bool planKeys(int userCol, const QString &collate);
     bool collationDefined();
     bool wrappedMode() const;

@@ -112,7 +112,7 @@ QString Dataset::filteredRows(const QString &inner) const
         const QString param = QStringLiteral("KF%1").arg(n++);
         if (m_plan.keyFilters.contains(i)) {
             const KeyFilter &kf = m_plan.keyFilters[i];
-            innerConds << (kf.keys.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("%1.ID IN (%2)").arg(kf.relation, kf.keys.join(u',')));
+            innerConds << keyFilterCondition(kf);
             continue;
         }
         conds << filterCondition(QStringLiteral("KQ.") + m_columns[ci].name, m_columns[ci].kind, param, m_filter[i].text);

@@ -8,6 +8,7 @@
 #include "db/Dataset.h"
 #include "orders/CriteriaPanel.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,6 +39,9 @@ void OrderQueryPage::letCommandsShrink()
     // Criteria and commands are wider than a small screen: they give way
     // (clipped) rather than widen the main window past the screen.
     m_panel->setMinimumWidth(40);
+    // ... and take the row's room before the blank beside "Sorgula" does.
+    if (auto *row = qobject_cast<QBoxLayout *>(m_panel->parentWidget()->layout()))
+        row->setStretchFactor(m_panel, 100);
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setMinimumWidth(24);
 }
