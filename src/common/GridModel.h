@@ -6,8 +6,9 @@
 // fetched page by page as views scroll. Grouped, it is a tree of group rows
 // (one level per grouping column), the data rows under the innermost groups
 // and, when some column sums per group, a footer row closing each group.
-// Grouping and footer sums need every row, so the model then reads the
-// dataset to its end (for a paged dataset: one statement for the rest).
+// Grouping and footer sums cover every row: a paged dataset that can take
+// them from the database does (each group's count and sums, a group's rows
+// read when it is opened); any other is read to its end (one statement).
 #include "common/GridColumn.h"
 #include "common/GroupTree.h"
 #include "data/CellFormatter.h"

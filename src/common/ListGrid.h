@@ -75,7 +75,8 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // --- grouping: column keys, outermost first. Grouped columns are hidden;
-    // a column taken out of the grouping is shown again.
+    // a column taken out of the grouping is shown again. Groups a paged
+    // list takes from the database start closed; opening one reads its rows.
     void setGrouping(const QStringList &keys);
     QStringList grouping() const;
     // Adds the column at a level (clamped to the levels there are).

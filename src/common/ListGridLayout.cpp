@@ -53,7 +53,7 @@ void ListGrid::setGrouping(const QStringList &keys)
     applyColumnVisibility();
     {
         WaitCursor busy;
-        m_model->setGrouping(cols); // reads every row first
+        m_model->setGrouping(cols); // reads the groups, or every row
     }
     emit groupingChanged();
 }
