@@ -65,7 +65,7 @@ std::pair<int, double> statementMs(data::TFrm_DataModule &dm, const QString &sql
 
 QString baseSql(const QString &extraCondition = {})
 {
-    QStringList lines = orders::OrderListPage::selectLines();
+    QStringList lines = orders::OrderListPage::baseSelectLines() << QStringLiteral("      ORDER BY ID DESC ");
     if (!extraCondition.isEmpty())
         lines.insert(lines.size() - 1, extraCondition);
     return lines.join(u'\n');

@@ -66,9 +66,7 @@ void GridModel::setDataset(db::Dataset *ds)
     m_conns.clear();
     m_ds = ds;
     connectDataset();
-    if (m_ds && m_ds->isActive() && needsAllRows()) {
-        quietFetchAll();
-    }
+    chooseGroupSource();
     resolveFields();
     rebuild();
     endResetModel();
@@ -111,11 +109,22 @@ void GridModel::setGrouping(const QList<int> &columns)
             clean << c;
     if (clean == m_grouping)
         return;
+    // Rows read group by group stand out of the list's order: it is read
+    // afresh for any other grouping.
+    const bool reread = m_dbGroups && !m_openedGroups.isEmpty() && m_ds && m_ds->isActive();
     beginResetModel();
     m_grouping = clean;
-    if (needsAllRows()) {
-        quietFetchAll();
+    if (reread) {
+        m_quiet = true;
+        try {
+            m_ds->reopen();
+        } catch (const db::Error &e) {
+            // Inside a model reset, as quietFetchAll.
+            emit fetchFailed(errorText(e));
+        }
+        m_quiet = false;
     }
+    chooseGroupSource();
     rebuild();
     endResetModel();
     emit rebuilt();
@@ -132,6 +141,7 @@ void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
         return;
     const bool before = needsAllRows();
     m_columns[column].footer = summary;
+    m_dbFooterDirty = true;
     if (!before && needsAllRows() && m_ds && m_ds->canFetchMore()) {
         beginResetModel();
         quietFetchAll();
@@ -144,19 +154,7 @@ void GridModel::setFooterSummary(int column, GridColumn::Summary summary)
 
 bool GridModel::needsAllRows() const
 {
-    return isGrouped() || (hasFooter() && !(m_footerSource.available && m_footerSource.available()));
-}
-
-void GridModel::setFooterSource(FooterSource source)
-{
-    m_footerSource = std::move(source);
-    markFooterDirty();
-}
-
-bool GridModel::footerFromSource() const
-{
-    return m_footerSource.available && m_footerSource.value && m_ds && m_ds->isActive() && m_ds->canFetchMore()
-           && m_footerSource.available();
+    return (isGrouped() && !m_dbGroups) || (hasFooter() && !totalsInDatabase() && !footerSourceAvailable());
 }
 
 void GridModel::resolveFields()
@@ -204,9 +202,7 @@ void GridModel::onReset()
 {
     if (m_quiet)
         return;
-    if (m_ds && m_ds->isActive() && needsAllRows()) {
-        quietFetchAll();
-    }
+    chooseGroupSource();
     endRebuild();
 }
 
@@ -246,6 +242,7 @@ void GridModel::onRemoved()
 {
     if (m_quiet)
         return;
+    m_dbFooterDirty = true;
     if (isGrouped()) {
         endRebuild();
         return;
@@ -258,6 +255,7 @@ void GridModel::onRowChanged(int row)
 {
     if (m_quiet)
         return;
+    m_dbFooterDirty = true;
     if (isGrouped()) {
         // The value may move the row to another group.
         beginRebuild();
@@ -317,6 +315,11 @@ void GridModel::rebuild()
     QVector<GridColumn::Summary> summaries;
     for (const GridColumn &c : m_columns)
         summaries << c.groupSummary;
+    if (m_dbGroups) {
+        m_tree.buildFromTotals(m_totals, m_ds->rowCount(), m_grouping, summaries,
+                               [this](int row, int column) { return rawValue(row, column); });
+        return;
+    }
     m_tree.build(m_ds->rowCount(), m_grouping, summaries, [this](int row, int column) { return rawValue(row, column); });
 }
 
@@ -685,58 +688,6 @@ void GridModel::fetchMoreRows()
 {
     if (canFetchMoreRows())
         m_ds->fetchMore();
-}
-
-// --- footer
-
-QVariant GridModel::footerValue(int column) const
-{
-    if (column < 0 || column >= m_columns.size() || !m_ds)
-        return {};
-    if (m_footerDirty && footerFromSource()) {
-        m_footer = QVector<QVariant>(m_columns.size());
-        for (int c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c].footer != GridColumn::Summary::None)
-                m_footer[c] = m_footerSource.value(m_columns[c].field);
-        m_footerDirty = false;
-    }
-    if (m_footerDirty) {
-        m_footer = QVector<QVariant>(m_columns.size());
-        const int n = m_ds->isActive() ? m_ds->rowCount() : 0;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            switch (m_columns[c].footer) {
-            case GridColumn::Summary::None:
-                break;
-            case GridColumn::Summary::Count:
-                m_footer[c] = qint64(n);
-                break;
-            case GridColumn::Summary::Sum: {
-                db::Decimal sum;
-                const int fi = m_fieldIndex.value(c, -1);
-                if (fi >= 0)
-                    for (int r = 0; r < n; ++r)
-                        if (auto d = db::toDecimal(m_ds->value(r, fi)))
-                            sum = sum + *d;
-                m_footer[c] = QVariant::fromValue(sum);
-                break;
-            }
-            }
-        }
-        m_footerDirty = false;
-    }
-    return m_footer.value(column);
-}
-
-QString GridModel::footerText(int column) const
-{
-    const QVariant v = footerValue(column);
-    if (CellFormatter::isNull(v))
-        return {};
-    if (m_columns[column].footer == GridColumn::Summary::Count)
-        return QString::number(v.toLongLong());
-    if (m_columns[column].kind == GridColumn::Kind::Money || m_columns[column].kind == GridColumn::Kind::Quantity)
-        return formatValue(column, v);
-    return m_format.money().format(v.value<db::Decimal>());
 }
 
 } // namespace common

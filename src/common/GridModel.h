@@ -6,8 +6,9 @@
 // fetched page by page as views scroll. Grouped, it is a tree of group rows
 // (one level per grouping column), the data rows under the innermost groups
 // and, when some column sums per group, a footer row closing each group.
-// Grouping and footer sums need every row, so the model then reads the
-// dataset to its end (for a paged dataset: one statement for the rest).
+// Grouping and footer sums cover every row: a paged dataset that can take
+// them from the database does (each group's count and sums, a group's rows
+// read when it is opened); any other is read to its end (one statement).
 #include "common/GridColumn.h"
 #include "common/GroupTree.h"
 #include "data/CellFormatter.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 #include <functional>
 
@@ -55,8 +57,16 @@ public:
 
     void setRowColor(RowColor fn);
 
-    // Grouping by column indexes, outermost first. Reads every row.
+    // Grouping by column indexes, outermost first. A paged list that has
+    // more rows than it holds is grouped in the database (its groups' counts
+    // and sums; a group's rows read by openGroup); any other reads every row.
     void setGrouping(const QList<int> &columns);
+    // Whether groups are read from the database, their rows when opened.
+    bool groupsInDatabase() const { return m_dbGroups; }
+    // Whether opening this group row must read its rows first.
+    bool groupNeedsRows(const QModelIndex &index) const;
+    // Reads the rows of an innermost group (the model is rebuilt).
+    void openGroup(const QModelIndex &index);
     const QList<int> &grouping() const { return m_grouping; }
     bool isGrouped() const { return !m_grouping.isEmpty(); }
     // Whether the footer has anything to show.
@@ -145,7 +155,13 @@ private:
     void rebuild();
     const Child *childAt(const QModelIndex &index) const;
     bool needsAllRows() const;
+    bool footerSourceAvailable() const;
     bool footerFromSource() const;
+    bool totalsInDatabase() const;
+    void chooseGroupSource();
+    void loadTotals();
+    void loadFooterTotals() const;
+    QVector<QVariant> groupValues(int node) const;
     void resolveFields();
     void markFooterDirty();
     void quietFetchAll();
@@ -162,6 +178,11 @@ private:
 
     QList<int> m_grouping;
     GroupTree m_tree;
+    bool m_dbGroups = false;               // groups from the database
+    QVector<GroupTree::Total> m_totals;    // ... their counts and sums
+    QSet<QString> m_openedGroups;          // paths of groups whose rows were read
+    mutable bool m_dbFooterDirty = true;   // the footer's totals from the database
+    mutable QVector<QVariant> m_dbFooter;
 
     bool m_quiet = false;       // our own fetching while rebuilding
     bool m_resetOpen = false;   // beginResetModel called, end pending

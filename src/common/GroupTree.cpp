@@ -236,3 +236,137 @@ void GroupTree::numberRows()
 }
 
 } // namespace common
+
+namespace common {
+
+namespace {
+// One text per combination of values, for finding a row's group.
+QString groupKey(const QVector<QVariant> &values)
+{
+    QString key;
+    for (const QVariant &v : values) {
+        key += db::isNullValue(v) ? QStringLiteral("\x01") : QStringLiteral("\x02") + v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+} // namespace
+
+void GroupTree::buildFromTotals(const QVector<Total> &totals, int n, const QList<int> &grouping,
+                                const QVector<GridColumn::Summary> &summaries, const ValueOf &valueOf)
+{
+    clear();
+    if (grouping.isEmpty() || n < 0)
+        return;
+    const int levels = static_cast<int>(grouping.size());
+    QVector<int> order(totals.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto cmp = [&](int a, int b, int level) { return compare(totals[a].values.value(level), totals[b].values.value(level)); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int l = 0; l < levels; ++l)
+            if (const int c = cmp(a, b, l); c != 0)
+                return c < 0;
+        return false;
+    });
+    QHash<QString, int> innermost;
+    std::function<void(int, int, int, int, QVector<Child> &)> group = [&](int begin, int end, int level, int parentNode, QVector<Child> &out) {
+        int i = begin;
+        while (i < end) {
+            int j = i + 1;
+            while (j < end && cmp(order[i], order[j], level) == 0)
+                ++j;
+            const int node = static_cast<int>(m_nodes.size());
+            Node nd;
+            nd.parent = parentNode;
+            nd.rowInParent = static_cast<int>(out.size());
+            nd.level = level;
+            nd.value = totals[order[i]].values.value(level);
+            nd.sums.resize(summaries.size());
+            m_nodes.append(nd);
+            out.append({GroupRowKind::Group, node});
+            if (level + 1 < levels) {
+                QVector<Child> kids;
+                group(i, j, level + 1, node, kids);
+                m_nodes[node].children = std::move(kids);
+            } else {
+                // One total per combination; should the database give two
+                // (values the same to us), they add up.
+                for (int k = i; k < j; ++k) {
+                    const Total &t = totals[order[k]];
+                    m_nodes[node].count += t.count;
+                    for (int c = 0; c < summaries.size(); ++c) {
+                        if (summaries[c] == GridColumn::Summary::Count) {
+                            m_nodes[node].sums[c] = m_nodes[node].count;
+                        } else if (summaries[c] == GridColumn::Summary::Sum) {
+                            db::Decimal total = db::toDecimal(m_nodes[node].sums[c]).value_or(db::Decimal());
+                            if (auto d = db::toDecimal(t.sums.value(c)))
+                                total = total + *d;
+                            m_nodes[node].sums[c] = QVariant::fromValue(total);
+                        }
+                    }
+                }
+                innermost.insert(groupKey(totals[order[i]].values.mid(0, levels)), node);
+            }
+            i = j;
+        }
+    };
+    group(0, static_cast<int>(order.size()), 0, -1, m_top);
+
+    // The rows held, under their groups in the order they are held.
+    m_parentOf.fill(-1, n);
+    m_rowInParent.fill(0, n);
+    m_numberOf.fill(0, n);
+    QVector<QVariant> values(levels);
+    for (int r = 0; r < n; ++r) {
+        for (int l = 0; l < levels; ++l)
+            values[l] = valueOf(r, grouping[l]);
+        const int node = innermost.value(groupKey(values), -1);
+        if (node < 0)
+            continue;
+        m_parentOf[r] = node;
+        m_rowInParent[r] = static_cast<int>(m_nodes[node].children.size());
+        m_nodes[node].children.append({GroupRowKind::Data, r});
+    }
+    // Outer groups add up their inner ones (made after them: backwards).
+    for (int node = static_cast<int>(m_nodes.size()) - 1; node >= 0; --node) {
+        Node &nd = m_nodes[node];
+        if (nd.level + 1 < levels) {
+            for (const Child &ch : nd.children) {
+                const Node &sub = m_nodes[ch.ref];
+                nd.count += sub.count;
+                for (int c = 0; c < summaries.size(); ++c) {
+                    if (summaries[c] == GridColumn::Summary::Count) {
+                        nd.sums[c] = nd.count;
+                    } else if (summaries[c] == GridColumn::Summary::Sum) {
+                        db::Decimal total = db::toDecimal(nd.sums[c]).value_or(db::Decimal());
+                        if (auto d = db::toDecimal(sub.sums[c]))
+                            total = total + *d;
+                        nd.sums[c] = QVariant::fromValue(total);
+                    }
+                }
+            }
+        }
+        nd.children.append({GroupRowKind::GroupFooter, node});
+    }
+    // "#": a group's rows count on from every row of the groups before it.
+    qint64 offset = 0;
+    std::function<void(const QVector<Child> &)> walk = [&](const QVector<Child> &kids) {
+        for (const Child &ch : kids) {
+            if (ch.kind != GroupRowKind::Group)
+                continue;
+            const Node &nd = m_nodes[ch.ref];
+            if (nd.level + 1 < levels) {
+                walk(nd.children);
+                continue;
+            }
+            int k = 0;
+            for (const Child &row : nd.children)
+                if (row.kind == GroupRowKind::Data)
+                    m_numberOf[row.ref] = static_cast<int>(offset) + ++k;
+            offset += nd.count;
+        }
+    };
+    walk(m_top);
+}
+
+} // namespace common

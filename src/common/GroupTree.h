@@ -30,6 +30,14 @@ public:
         QVariant value;
         QVector<Child> children;
         QVector<QVariant> sums; // per column: db::Decimal sum or qint64 count
+        qint64 count = 0;       // rows in the group, held or not
+    };
+    // A group's count and sums as the database gave them: values outermost
+    // first, sums per grid column (invalid where none).
+    struct Total {
+        QVector<QVariant> values;
+        qint64 count = 0;
+        QVector<QVariant> sums;
     };
     // The value of a dataset row under a grid column.
     using ValueOf = std::function<QVariant(int row, int column)>;
@@ -37,6 +45,11 @@ public:
     // Groups rows 0..rows-1 by the grouping columns (outermost first) and
     // sums, per group, every column whose summary asks for it.
     void build(int rows, const QList<int> &grouping, const QVector<GridColumn::Summary> &summaries, const ValueOf &valueOf);
+    // The groups the database counted, one total per innermost group. The
+    // rows held are placed under their groups (a row of no group is left
+    // out); "#" numbers them as if every group before them were read.
+    void buildFromTotals(const QVector<Total> &totals, int rows, const QList<int> &grouping,
+                         const QVector<GridColumn::Summary> &summaries, const ValueOf &valueOf);
     void clear();
 
     const QVector<Child> &top() const { return m_top; }
@@ -48,7 +61,7 @@ public:
     int parentOf(int row) const { return m_parentOf.value(row, -1); }
     int rowInParent(int row) const { return m_rowInParent.value(row, 0); }
     int numberOf(int row) const { return m_numberOf.value(row, 0); }
-    bool holds(int row) const { return row >= 0 && row < m_parentOf.size(); }
+    bool holds(int row) const { return row >= 0 && row < m_parentOf.size() && m_parentOf[row] >= 0; }
     // The sum or count a group shows under a column; invalid when none.
     QVariant sum(int node, int column) const;
 

@@ -167,6 +167,7 @@ void ListGrid::setColumns(const QList<GridColumn> &columns)
     m_designed = columns;
     m_filters.clear();
     m_collapsed.clear();
+    m_opened.clear();
     m_model->setGrouping({});
     m_model->setColumns(columns);
     m_visible.resize(columns.size());

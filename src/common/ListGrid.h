@@ -75,7 +75,8 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // --- grouping: column keys, outermost first. Grouped columns are hidden;
-    // a column taken out of the grouping is shown again.
+    // a column taken out of the grouping is shown again. Groups a paged
+    // list takes from the database start closed; opening one reads its rows.
     void setGrouping(const QStringList &keys);
     QStringList grouping() const;
     // Adds the column at a level (clamped to the levels there are).
@@ -173,6 +174,8 @@ private:
     QHash<int, QString> m_filters; // column -> text as typed
     QTimer m_filterTimer;
     QSet<QString> m_collapsed;     // group paths the user closed
+    QSet<QString> m_opened;        // ... and opened, where groups start closed (read from the database)
+    bool m_restoring = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_focusColumn = -1;        // the column the cursor stands in

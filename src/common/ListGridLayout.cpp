@@ -3,6 +3,7 @@
 #include "common/ListGrid.h"
 
 #include "common/BandView.h"
+#include "common/Command.h"
 #include "common/FilterHeader.h"
 #include "common/FooterBar.h"
 #include "common/GridLayoutState.h"
@@ -48,10 +49,11 @@ void ListGrid::setGrouping(const QStringList &keys)
     for (int c : cols)
         m_visible[c] = false;
     m_collapsed.clear();
+    m_opened.clear();
     applyColumnVisibility();
     {
         WaitCursor busy;
-        m_model->setGrouping(cols); // reads every row first
+        m_model->setGrouping(cols); // reads the groups, or every row
     }
     emit groupingChanged();
 }
@@ -83,8 +85,37 @@ void ListGrid::clearGrouping()
 
 void ListGrid::restoreExpansion()
 {
-    if (!m_model->isGrouped())
+    if (!m_model->isGrouped() || m_restoring)
         return;
+    if (m_model->groupsInDatabase()) {
+        // Groups read from the database start closed: opening one reads its
+        // rows. Those the operator opened are read again and opened.
+        m_restoring = true;
+        runCommand(this, [this] {
+            for (bool again = true; again;) {
+                again = false;
+                QModelIndex pending;
+                m_model->forEachRow([&](const QModelIndex &i) {
+                    if (!pending.isValid() && kindOf(i) == GridModel::RowKind::Group && m_opened.contains(m_model->groupPath(i))
+                        && m_model->groupNeedsRows(i))
+                        pending = i;
+                });
+                if (pending.isValid()) {
+                    m_model->openGroup(pending);
+                    again = true;
+                }
+            }
+        });
+        m_restoring = false;
+        for (BandView *v : m_views)
+            v->collapseAll();
+        m_model->forEachRow([this](const QModelIndex &i) {
+            if (kindOf(i) == GridModel::RowKind::Group && m_opened.contains(m_model->groupPath(i)))
+                for (BandView *v : m_views)
+                    v->expand(i);
+        });
+        return;
+    }
     for (BandView *v : m_views)
         v->expandAll();
     if (m_collapsed.isEmpty())
@@ -99,12 +130,24 @@ void ListGrid::restoreExpansion()
 void ListGrid::expandAll()
 {
     m_collapsed.clear();
+    if (m_model->groupsInDatabase()) {
+        // Every group's rows: the whole list is read.
+        m_model->forEachRow([this](const QModelIndex &i) {
+            if (kindOf(i) == GridModel::RowKind::Group)
+                m_opened.insert(m_model->groupPath(i));
+        });
+        WaitCursor busy;
+        restoreExpansion();
+        return;
+    }
+    m_opened.clear();
     for (BandView *v : m_views)
         v->expandAll();
 }
 
 void ListGrid::collapseAll()
 {
+    m_opened.clear();
     m_model->forEachRow([this](const QModelIndex &i) {
         if (kindOf(i) == GridModel::RowKind::Group)
             m_collapsed.insert(m_model->groupPath(i));
@@ -128,6 +171,21 @@ void ListGrid::setExpanded(const QModelIndex &groupIndex, bool expanded)
         m_collapsed.remove(path);
     else
         m_collapsed.insert(path);
+    if (m_model->groupsInDatabase()) {
+        if (expanded)
+            m_opened.insert(path);
+        else
+            m_opened.remove(path);
+        if (expanded && m_model->groupNeedsRows(i)) {
+            // Reading the rows rebuilds the model, which opens the group.
+            const QPersistentModelIndex keep(i);
+            WaitCursor busy;
+            if (!runCommand(this, [&] { m_model->openGroup(i); }))
+                m_opened.remove(path);
+            if (!keep.isValid())
+                return;
+        }
+    }
     for (BandView *v : m_views)
         v->setExpanded(i, expanded);
 }
@@ -308,6 +366,7 @@ bool ListGrid::restoreLayout(const QString &file)
         groupCols << columnIndex(k);
     const QVector<bool> visible = m_visible;
     m_collapsed.clear();
+    m_opened.clear();
     {
         WaitCursor busy;
         m_model->setGrouping(groupCols); // reads every row first
@@ -344,6 +403,7 @@ void ListGrid::resetLayout()
         applyOrder(v, {});
     const QVector<bool> visible = m_visible;
     m_collapsed.clear();
+    m_opened.clear();
     m_model->setGrouping({});
     m_visible = visible;
     applyColumnVisibility();

@@ -106,6 +106,25 @@ public:
     QString textCollation() const { return m_textCollation; }
     void setSortLocale(const QLocale &locale) { m_sortLocale = locale; }
 
+    // --- grouping in the database. A paged list is not read whole to be
+    // grouped: the database counts and sums each group, and a group's rows
+    // are read when it is opened.
+    struct GroupTotal {
+        QVector<QVariant> values; // one per grouping column
+        qint64 count = 0;
+        QVector<QVariant> sums;   // one per summed column (db::Decimal)
+    };
+    // Whether the open statement can be grouped so: a paged dataset whose
+    // columns have names of their own.
+    bool canGroupInDatabase() const;
+    // One total per distinct combination of the columns' values among the
+    // rows the statement and the filter give, in no order; with no columns,
+    // one total of every row.
+    QVector<GroupTotal> groupTotals(const QStringList &columns, const QStringList &sumColumns);
+    // Reads the rows whose columns hold these values, in the list's order,
+    // and appends those not held yet.
+    void fetchGroup(const QStringList &columns, const QVariantList &values);
+
     // --- life cycle
     void open();
     void close();
@@ -207,11 +226,16 @@ private:
     QString filterCondition(const QString &expr, Column::Kind kind, const QString &param, const QString &text) const;
     static QString relaxedPattern(const QString &text);
     void chooseJoins();
+    static QString keyFilterCondition(const KeyFilter &kf);
     bool planKeys(int userCol, const QString &collate);
     bool collationDefined();
     bool wrappedMode() const;
     QString columnExpression(const QString &column) const;
     QString columnSql(int column, bool wrapped) const;
+    // groups (DatasetGroups.cpp)
+    QString slimSelect(const QSet<int> &needed) const;
+    QString filteredRows(const QString &inner) const;
+    QString groupSource(const QSet<int> &needed) const;
     // pages (DatasetPaging.cpp)
     Page readPage(Query &q, const Cursor &from, int count, bool byKey, const QSet<QString> *held = nullptr);
     void bindSelect(Query &q) const;

@@ -71,6 +71,16 @@ bool keyableKind(Column::Kind k)
 }
 } // namespace
 
+QString Dataset::keyFilterCondition(const KeyFilter &kf)
+{
+    // No matching key: a lookup of a key no row has, which the database
+    // answers from the table's index at once ("1 = 0" alone it tests on
+    // every row of the rest of the statement: seconds over a year of orders).
+    if (kf.keys.isEmpty())
+        return QStringLiteral("%1.ID = -1 AND 1 = 0").arg(kf.relation);
+    return QStringLiteral("%1.ID IN (%2)").arg(kf.relation, kf.keys.join(u','));
+}
+
 bool Dataset::wrappedMode() const
 {
     QSet<QString> names;
@@ -460,7 +470,7 @@ QString Dataset::effectiveSql(bool paged, const QString &after) const
             // The keys are numbers the database itself just gave; the
             // condition goes where the joined table is visible.
             const KeyFilter &kf = m_plan.keyFilters[i];
-            innerConds << (kf.keys.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("%1.ID IN (%2)").arg(kf.relation, kf.keys.join(u',')));
+            innerConds << keyFilterCondition(kf);
             continue;
         }
         conds << filterCondition(expr, m_columns[ci].kind, param, t.text);

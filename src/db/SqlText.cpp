@@ -185,6 +185,9 @@ SelectParts scanSelect(const QString &s)
         } else if (isWord(text, "UNION")) {
             if (p.unionAt < 0)
                 p.unionAt = pos;
+        } else if (isWord(text, "FROM")) {
+            if (p.unionAt < 0 && p.from < 0)
+                p.from = pos;
         } else if (isWord(text, "WHERE")) {
             if (p.unionAt < 0)
                 p.where = pos;

@@ -56,6 +56,7 @@ QString parseNamedParams(const QString &sql, QStringList *names);
 // Positions of the top-level clauses of a select (outside parentheses,
 // quotes and comments); -1 when absent.
 struct SelectParts {
+    int from = -1;
     int where = -1;
     int groupBy = -1;
     int orderBy = -1;

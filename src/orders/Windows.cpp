@@ -1,6 +1,7 @@
 #include "orders/Windows.h"
 
 #include "common/WindowRegistry.h"
+#include "orders/DailyOrderPage.h"
 #include "orders/OrderListPage.h"
 #include "orders/TFrm_Siparis_Kart.h"
 #include "db/Dataset.h"
@@ -18,7 +19,11 @@ void registerWindows(common::WindowRegistry &registry)
 {
     registry.addPage(QStringLiteral("siparis.liste"), common::MainTab::Siparis,
                      [](const common::PageContext &ctx, QWidget *parent) {
-                         return new OrderListPage(ctx.dataModule, parent);
+                         return new OrderListPage(ctx.dataModule, &ctx.navigator, parent);
+                     });
+    registry.addPage(QStringLiteral("siparis.gunluk"), common::MainTab::GunlukSiparis,
+                     [](const common::PageContext &ctx, QWidget *parent) {
+                         return new DailyOrderPage(ctx.dataModule, &ctx.navigator, parent);
                      });
     registry.setHandler(common::nav::OrderCard, [](const common::NavRequest &r) -> QVariant {
         const bool modal = r.arg(QStringLiteral("modal"), false).toBool();

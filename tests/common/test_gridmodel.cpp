@@ -196,12 +196,18 @@ void TestGridModel::modelCheckerPaged()
     ds->setSort(QStringLiteral("ADI"), Qt::AscendingOrder);
     m.fetchAllRows();
     QVERIFY(!m.canFetchMoreRows());
-    // Grouping reads the rest; ungrouping pages again from there.
+    // Grouping takes the groups from the database and reads nothing more;
+    // ungrouping pages on from there.
     ds->setFilter({});
+    const int held = ds->rowCount();
     m.setGrouping({m.columnOf(QStringLiteral("ADI"))});
-    QVERIFY(!ds->canFetchMore());
+    QVERIFY(m.groupsInDatabase());
+    QVERIFY(ds->canFetchMore());
+    QCOMPARE(ds->rowCount(), held);
     QCOMPARE(m.rowCount(), kNames.size());
     m.setGrouping({});
+    QCOMPARE(m.rowCount(), held);
+    m.fetchAllRows();
     QCOMPARE(m.rowCount(), 2 * kNames.size());
 }
 

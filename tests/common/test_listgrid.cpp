@@ -254,10 +254,12 @@ void TestListGrid::hiddenKeyColumnSortsByDefault()
 void TestListGrid::nestedGroupingSumsEveryGroup()
 {
     OrdersDb db;
-    auto ds = db.orders(2); // paged: grouping reads the rest
+    auto ds = db.orders(2); // paged: the database gives the groups
     auto grid = gridtest::makeGrid(ds.get());
     grid->setGrouping({QStringLiteral("DURUM"), QStringLiteral("KAYNAK")});
-    QVERIFY(!ds->canFetchMore());
+    QVERIFY(grid->model()->groupsInDatabase());
+    QVERIFY(ds->canFetchMore());
+    grid->expandAll(); // every group's rows
     QCOMPARE(grid->grouping(), (QStringList{"DURUM", "KAYNAK"}));
     QVERIFY(!grid->isColumnVisible(grid->columnIndex(QStringLiteral("DURUM"))));
 
@@ -335,7 +337,7 @@ void TestListGrid::footerCountsAndSumsWhatIsShown()
     QList<GridColumn> cols = gridtest::columns();
     cols[10].withFooter(GridColumn::Summary::Sum); // Sipariş Tutarı
     auto grid = gridtest::makeGrid(ds.get(), cols);
-    QVERIFY(!ds->canFetchMore()); // a footer needs every row
+    QVERIFY(ds->canFetchMore()); // the database counts and sums the rows not read
     QCOMPARE(grid->footerText(QStringLiteral("#")), QStringLiteral("6"));
     QCOMPARE(grid->footerText(QStringLiteral("TOPLAM")), QStringLiteral("210,00 "));
     QCOMPARE(grid->footerText(QStringLiteral("CARI_ADI")), QString());

@@ -1,8 +1,8 @@
 // The order tab's list on the company data module over a real firm
-// database: its columns and bands, the query, printed rows in red, group
-// sums of the money columns, the two commands, its registration and layout
-// file, the money format following the settings, and the re-read after a
-// committed save.
+// database: its columns and bands, the query on its criteria, printed rows
+// in red, group sums of the money columns (in memory and from the
+// database), its commands, its registration and layout file, the money
+// format following the settings, and the re-read after a committed save.
 #include "common/GridTestData.h"
 
 #include "common/Command.h"
@@ -30,6 +30,12 @@ namespace {
 // A firm with six orders, and nothing said to the operator by the end.
 struct Fixture : testsupport::WindowFixture {
     Fixture() { execute(gridtest::kOrders); }
+    // The orders of every day.
+    static void everyDay(orders::OrderListPage &page)
+    {
+        page.criteria().ftarih = page.criteria().etarih = QDate();
+        page.criteria().notify();
+    }
     ~Fixture() { checkSilent(); }
     void checkSilent() const
     {
@@ -87,11 +93,15 @@ void TestOrderListPage::queryListsEveryOrderNewestFirst()
     QCOMPARE(page.excelButton()->text(), QStringLiteral("Excel'e Aktar"));
     QCOMPARE(page.columnsButton()->text(), QStringLiteral("Kolon Gizle"));
     page.resize(1000, 500);
-    page.show(); // the first show reads the list
+    page.show(); // the first show reads the list: today's orders, none here
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     db::Dataset *ds = f.dm().Tbl_Siparis_Liste;
     QVERIFY(ds->isActive());
-    QCOMPARE(ds->sqlLines(), orders::OrderListPage::selectLines());
+    QCOMPARE(ds->sqlLines(), page.statement());
+    QCOMPARE(ds->rowCount(), 0);
+    Fixture::everyDay(page);
+    QVERIFY(page.onSorgula());
+    QCOMPARE(ds->sqlLines(), orders::OrderListPage::baseSelectLines() + QStringList{QStringLiteral("      ORDER BY ID DESC ")});
 
     common::ListGrid *grid = page.grid();
     grid->model()->fetchAllRows();
@@ -121,6 +131,7 @@ void TestOrderListPage::groupsSumTheMoneyColumns()
 {
     Fixture f;
     orders::OrderListPage page(f.dm());
+    Fixture::everyDay(page);
     page.onSorgula();
     common::ListGrid *grid = page.grid();
     grid->setGrouping({QStringLiteral("DURUM")});
@@ -162,7 +173,8 @@ void TestOrderListPage::registeredOnTheOrderTabWithItsLayoutFile()
     Fixture f;
     common::WindowRegistry registry;
     orders::registerWindows(registry);
-    QCOMPARE(registry.pages().size(), 1);
+    QCOMPARE(registry.pages().size(), 2);
+    QCOMPARE(registry.pages().last().tab, common::MainTab::GunlukSiparis);
     const common::PageEntry &entry = registry.pages().first();
     QCOMPARE(entry.tab, common::MainTab::Siparis);
     common::Navigator nav(&f.dm(), nullptr);
@@ -171,13 +183,14 @@ void TestOrderListPage::registeredOnTheOrderTabWithItsLayoutFile()
     QVERIFY(qobject_cast<orders::OrderListPage *>(page));
     QCOMPARE(page->parentWidget(), &host);
     QCOMPARE(page->layoutKey(), QStringLiteral("GrdCagri"));
-    QVERIFY(!page->queryButton()->isVisibleTo(page)); // no criteria yet
+    QVERIFY(page->queryButton()->isVisibleTo(page));
 }
 
 void TestOrderListPage::moneyFollowsTheSettings()
 {
     Fixture f;
     orders::OrderListPage page(f.dm());
+    Fixture::everyDay(page);
     page.onSorgula();
     common::ListGrid *grid = page.grid();
     grid->model()->fetchAllRows();
@@ -198,6 +211,8 @@ void TestOrderListPage::reReadsAfterACommittedSaveKeepingTheRow()
     // the first page.
     ds->setPageSize(2);
     orders::OrderListPage page(f.dm());
+    Fixture::everyDay(page);
+    page.onSorgula();
     page.resize(1000, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));

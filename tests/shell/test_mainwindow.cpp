@@ -167,7 +167,15 @@ void TestMainWindow::cleanup()
 TFrm_Ana_Form *TestMainWindow::openWindow(const common::WindowRegistry *extra)
 {
     common::WindowRegistry windows;
-    orders::registerWindows(windows);
+    // The order library's pages but its daily one, which a stand-in takes
+    // the place of (what the window writes for it is seen).
+    common::WindowRegistry orderWindows;
+    orders::registerWindows(orderWindows);
+    for (const common::PageEntry &e : orderWindows.pages())
+        if (e.tab != MainTab::GunlukSiparis)
+            windows.addPage(e.id, e.tab, e.create);
+    for (auto it = orderWindows.handlers().cbegin(); it != orderWindows.handlers().cend(); ++it)
+        windows.setHandler(it.key(), it.value());
     windows.addPage(QStringLiteral("test.gunluk"), MainTab::GunlukSiparis, standIn(QStringLiteral("GrdGSiparis")));
     if (extra) {
         for (const common::PageEntry &e : extra->pages())
@@ -218,8 +226,10 @@ void TestMainWindow::creationAndShow()
     QCOMPARE(w->centralWidget()->layout()->contentsMargins(), QMargins(7, 7, 7, 7));
     QCOMPARE(w->PageControl->currentIndex(), 0);
 
-    // the registered order list is on the order tab, read when shown
-    QCOMPARE(w->pages().size(), 2);
+    // the registered order list is on the order tab, read when shown; the
+    // daily order lines on theirs
+    QCOMPARE(w->pages().size(), 3);
+    QCOMPARE(w->pagesOn(TFrm_Ana_Form::PageGunlukSiparis).value(0)->layoutKey(), QStringLiteral("GrdGSiparis"));
     auto *orderList = qobject_cast<orders::OrderListPage *>(w->pagesOn(TFrm_Ana_Form::PageSiparis).value(0));
     QVERIFY(orderList);
     QCOMPARE(orderList->parentWidget(), w->tb_cagri);
