@@ -14,7 +14,7 @@ TFrm_Kasa_Fis::Result TFrm_Cari_Fis::openNew(data::TFrm_DataModule &dm, common::
     if (s_open)
         return Result::AlreadyOpen;
     TFrm_Cari_Fis w(dm, navigator, -1, note, customerId, parent);
-    return w.exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
+    return w.run();
 }
 
 TFrm_Kasa_Fis::Result TFrm_Cari_Fis::openRow(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id,
@@ -23,9 +23,7 @@ TFrm_Kasa_Fis::Result TFrm_Cari_Fis::openRow(data::TFrm_DataModule &dm, common::
     if (s_open)
         return Result::AlreadyOpen;
     TFrm_Cari_Fis w(dm, navigator, id, Note::Debit, -1, parent);
-    if (!w.found())
-        return Result::NotFound;
-    return w.exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
+    return w.run();
 }
 
 } // namespace cash

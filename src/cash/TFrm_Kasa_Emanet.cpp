@@ -1,12 +1,9 @@
 #include "cash/TFrm_Kasa_Emanet.h"
 
-#include "cash/CashListPage.h"
-#include "cash/GoneRow.h"
+#include "cash/CashQuery.h"
 #include "common/LookupCombo.h"
 #include "common/NumberBox.h"
-#include "cash/TFrm_Kasa_Fis.h"
 #include "common/Command.h"
-#include "common/EnterAsTab.h"
 #include "common/Prompt.h"
 #include "data/DataModule.h"
 #include "data/RecordSession.h"
@@ -14,10 +11,8 @@
 #include "db/Dataset.h"
 #include "db/Query.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,11 +25,6 @@ namespace {
 const QStringList kCopied{QStringLiteral("TARIH"), QStringLiteral("SAAT"), QStringLiteral("TUTAR"),
                           QStringLiteral("EVRAK_NO"), QStringLiteral("ACIKLAMA"), QStringLiteral("OZEL_ALAN_1"),
                           QStringLiteral("OZEL_ALAN_2")};
-
-bool isNull(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
 } // namespace
 
 TFrm_Kasa_Emanet::Result TFrm_Kasa_Emanet::openNew(data::TFrm_DataModule &dm, int type, QWidget *parent)
@@ -42,7 +32,7 @@ TFrm_Kasa_Emanet::Result TFrm_Kasa_Emanet::openNew(data::TFrm_DataModule &dm, in
     if (s_open)
         return Result::AlreadyOpen;
     TFrm_Kasa_Emanet w(dm, -1, type, parent);
-    return w.exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
+    return w.run();
 }
 
 TFrm_Kasa_Emanet::Result TFrm_Kasa_Emanet::openRow(data::TFrm_DataModule &dm, qint64 rowId, QWidget *parent)
@@ -50,17 +40,12 @@ TFrm_Kasa_Emanet::Result TFrm_Kasa_Emanet::openRow(data::TFrm_DataModule &dm, qi
     if (s_open)
         return Result::AlreadyOpen;
     TFrm_Kasa_Emanet w(dm, rowId, 0, parent);
-    if (!w.found())
-        return Result::NotFound;
-    return w.exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
+    return w.run();
 }
 
 TFrm_Kasa_Emanet::TFrm_Kasa_Emanet(data::TFrm_DataModule &dm, qint64 rowId, int type, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_session(std::make_unique<data::RecordSession>(dm)), m_new(rowId < 0)
+    : VoucherDialog(dm, parent), m_new(rowId < 0)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    common::EnterAsTab::install(this);
     s_open = this;
 
     qint64 mainId = rowId;
@@ -92,21 +77,12 @@ TFrm_Kasa_Emanet::TFrm_Kasa_Emanet(data::TFrm_DataModule &dm, qint64 rowId, int 
     m_counter->addSql(QStringLiteral("where kasa.ana_hesap_id = :ID and kasa.islem_yeri = 3"));
     m_counter->setParam(QStringLiteral("ID"), m_id);
 
-    const auto lookup = [this](const QString &sql) {
-        db::Dataset *ds = m_session->create();
-        ds->setSelectSql(sql);
-        ds->open();
-        return ds;
-    };
     m_places = lookup(QStringLiteral("select id, teslim_yeri from teslim_yeri order by id"));
     m_paymentRows = lookup(QStringLiteral("select id, odeme_tipi from odeme_tipi order by id"));
     m_amount = new common::NumberBox(dm.para_ondalik_format, this);
     build();
     if (m_found && !m_new) {
-        const QDate date = m_ds->value(QStringLiteral("TARIH")).toDate();
-        m_date->setText(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
-        const QTime time = m_ds->value(QStringLiteral("SAAT")).toTime();
-        m_time->setText(time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString());
+        showWhen();
         m_document->setText(m_ds->value(QStringLiteral("EVRAK_NO")).toString());
         m_source->setValue(m_ds->value(QStringLiteral("TESLIM_YERI")));
         m_target->setValue(m_ds->value(QStringLiteral("KARSI_HESAP")));
@@ -118,18 +94,9 @@ TFrm_Kasa_Emanet::TFrm_Kasa_Emanet(data::TFrm_DataModule &dm, qint64 rowId, int 
     }
 }
 
-TFrm_Kasa_Emanet::~TFrm_Kasa_Emanet() = default;
-
 void TFrm_Kasa_Emanet::build()
 {
-    auto named = [this](auto *w, const char *name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    m_date = named(new QLineEdit(this), "Ed_Tarih");
-    m_date->setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
-    m_time = named(new QLineEdit(this), "Ed_Saat");
-    m_time->setPlaceholderText(QStringLiteral("ss:dd"));
+    QHBoxLayout *when = makeWhenBoxes();
     m_document = named(new QLineEdit(this), "Ed_Evrak_No");
     m_source = named(new common::LookupCombo(this), "Cb_Kaynak_Kasa");
     m_source->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
@@ -142,9 +109,6 @@ void TFrm_Kasa_Emanet::build()
     m_custom1 = named(new QLineEdit(this), "Ed_Ozel_Alan_1");
     m_custom2 = named(new QLineEdit(this), "Ed_Ozel_Alan_2");
 
-    auto *when = new QHBoxLayout;
-    when->addWidget(m_date);
-    when->addWidget(m_time);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Tarih/Saat :"), when);
     form->addRow(QStringLiteral("Evrak No :"), m_document);
@@ -155,48 +119,25 @@ void TFrm_Kasa_Emanet::build()
     form->addRow(QStringLiteral("Açıklama :"), m_description);
     form->addRow(QStringLiteral("Özel Alan 1:"), m_custom1);
     form->addRow(QStringLiteral("Özel Alan 2:"), m_custom2);
-    auto *save = named(new QPushButton(QStringLiteral("Kaydet"), this), "Btn_Kaydet");
-    auto *cancel = named(new QPushButton(QStringLiteral("İptal"), this), "Btn_Iptal");
-    save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &TFrm_Kasa_Emanet::onKaydet);
-    connect(cancel, &QPushButton::clicked, this, &TFrm_Kasa_Emanet::onIptal);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = makeButtons();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    setObjectName(QStringLiteral("TFrm_Kasa_Emanet"));
-    setWindowTitle(QStringLiteral("Emanet Kasa İşlemler"));
-    if (QWidget *over = parentWidget() ? parentWidget()->window() : nullptr)
-        move(over->geometry().center() - rect().center());
-    m_date->setFocus();
+    finishBuild(QStringLiteral("TFrm_Kasa_Emanet"), QStringLiteral("Emanet Kasa İşlemler"));
 }
 
 bool TFrm_Kasa_Emanet::postFields()
 {
-    common::Prompt &prompt = common::Prompt::instance();
-    const std::optional<QDate> date = readDate(m_date->text());
-    if (!date) {
-        prompt.warning(this, CashListPage::badDateText());
-        m_date->setFocus();
+    QVariant date, time;
+    if (!readWhen(date, time))
         return false;
-    }
-    const std::optional<QTime> time = readTime(m_time->text());
-    if (!time) {
-        prompt.warning(this, TFrm_Kasa_Fis::badTimeText());
-        m_time->setFocus();
-        return false;
-    }
     const std::optional<QVariant> amount = m_amount->isChanged() ? m_amount->takeValue() : std::optional<QVariant>(QVariant());
     if (!amount)
         return false;
     const auto text = [](const QLineEdit *box) { return box->text().isEmpty() ? QVariant() : QVariant(box->text()); };
     m_ds->edit();
-    m_ds->setValue(QStringLiteral("TARIH"), date->isValid() ? QVariant(*date) : QVariant());
-    m_ds->setValue(QStringLiteral("SAAT"), time->isValid() ? QVariant(*time) : QVariant());
+    m_ds->setValue(QStringLiteral("TARIH"), date);
+    m_ds->setValue(QStringLiteral("SAAT"), time);
     m_ds->setValue(QStringLiteral("EVRAK_NO"), text(m_document));
     m_ds->setValue(QStringLiteral("TESLIM_YERI"), m_source->value());
     m_ds->setValue(QStringLiteral("KARSI_HESAP"), m_target->value());
@@ -241,14 +182,9 @@ void TFrm_Kasa_Emanet::onKaydet()
         {
             data::SaveScope save(*m_session, data::SaveScope::Finish::Close, data::SaveScope::OnError::UndoScope);
             save.post(*m_ds);
-            if (rowGone(*m_session, QStringLiteral("KASA"), m_id)) {
-                // The main row went meanwhile: no counter row is written for it.
-                save.rollback();
-                m_session->cancel();
-                reportGone(this, m_dm, QStringLiteral("KASA"), m_id);
-                done(Rejected);
+            // The main row went meanwhile: no counter row is written for it.
+            if (goneOnSave(QStringLiteral("KASA"), &save))
                 return;
-            }
             m_ds->refreshRow();
             madeAgain = writeCounter();
             save.post(*m_counter);
@@ -259,27 +195,6 @@ void TFrm_Kasa_Emanet::onKaydet()
             common::Prompt::instance().info(this, counterMadeAgainText());
         done(Accepted);
     });
-}
-
-void TFrm_Kasa_Emanet::onIptal()
-{
-    common::runCommand(this, [&] { m_session->cancel(); });
-    done(Rejected);
-}
-
-void TFrm_Kasa_Emanet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFrm_Kasa_Emanet::closeEvent(QCloseEvent *event)
-{
-    // Only "Kaydet" and "İptal" decide the window's transaction.
-    event->ignore();
 }
 
 } // namespace cash

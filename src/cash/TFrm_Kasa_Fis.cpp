@@ -1,25 +1,19 @@
 #include "cash/TFrm_Kasa_Fis.h"
 
-#include "cash/CashListPage.h"
 #include "cash/CashQuery.h"
-#include "cash/GoneRow.h"
 #include "common/LookupCombo.h"
 #include "common/NumberBox.h"
 #include "common/Command.h"
-#include "common/EnterAsTab.h"
 #include "common/Navigator.h"
-#include "common/Prompt.h"
 #include "data/DataModule.h"
 #include "data/RecordSession.h"
 #include "data/SaveScope.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,23 +23,13 @@ namespace cash {
 
 QPointer<TFrm_Kasa_Fis> TFrm_Kasa_Fis::s_open;
 
-namespace {
-bool isNull(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-} // namespace
-
 TFrm_Kasa_Fis::Result TFrm_Kasa_Fis::open(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id,
                                           QWidget *parent, qint64 customerId, int type)
 {
     if (s_open)
         return Result::AlreadyOpen;
     TFrm_Kasa_Fis w(dm, navigator, id, NewRow{1, type, customerId}, false, parent);
-    if (!w.found())
-        return Result::NotFound;
-    return w.exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
+    return w.run();
 }
 
 TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, QWidget *parent)
@@ -55,11 +39,8 @@ TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navig
 
 TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, const NewRow &fresh,
                              bool note, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_navigator(navigator), m_session(std::make_unique<data::RecordSession>(dm)), m_note(note)
+    : VoucherDialog(dm, parent), m_navigator(navigator), m_note(note)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    common::EnterAsTab::install(this);
     s_open = this;
 
     m_ds = m_session->copy(*dm.Tbl_Kasa_Fis);
@@ -84,12 +65,6 @@ TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navig
         m_id = id;
         m_found = !m_ds->isEmpty();
     }
-    const auto lookup = [this](const QString &sql) {
-        db::Dataset *ds = m_session->create();
-        ds->setSelectSql(sql);
-        ds->open();
-        return ds;
-    };
     m_places = lookup(QStringLiteral("select id, teslim_yeri from teslim_yeri order by id"));
     m_paymentRows = lookup(QStringLiteral("select id, odeme_tipi from odeme_tipi order by id"));
     m_personnelRows = lookup(QStringLiteral("select id, personel from personel order by personel"));
@@ -99,18 +74,9 @@ TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navig
         showRow();
 }
 
-TFrm_Kasa_Fis::~TFrm_Kasa_Fis() = default;
-
 void TFrm_Kasa_Fis::build()
 {
-    auto named = [this](auto *w, const char *name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    m_date = named(new QLineEdit(this), "Ed_Tarih");
-    m_date->setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
-    m_time = named(new QLineEdit(this), "Ed_Saat");
-    m_time->setPlaceholderText(QStringLiteral("ss:dd"));
+    QHBoxLayout *when = makeWhenBoxes();
     m_document = named(new QLineEdit(this), "Ed_Evrak_No");
     m_place = named(new common::LookupCombo(this), "Cb_Islem_Yeri");
     m_place->fill(*m_places, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
@@ -131,9 +97,6 @@ void TFrm_Kasa_Fis::build()
     m_custom1 = named(new QLineEdit(this), "Ed_Ozel_Alan_1");
     m_custom2 = named(new QLineEdit(this), "Ed_Ozel_Alan_2");
 
-    auto *when = new QHBoxLayout;
-    when->addWidget(m_date);
-    when->addWidget(m_time);
     auto *customer = new QHBoxLayout;
     customer->addWidget(m_customerName, 1);
     customer->addWidget(m_customerPick);
@@ -156,16 +119,7 @@ void TFrm_Kasa_Fis::build()
             form->setRowVisible(w, false);
     }
 
-    auto *save = named(new QPushButton(QStringLiteral("Kaydet"), this), "Btn_Kaydet");
-    auto *cancel = named(new QPushButton(QStringLiteral("İptal"), this), "Btn_Iptal");
-    save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &TFrm_Kasa_Fis::onKaydet);
-    connect(cancel, &QPushButton::clicked, this, &TFrm_Kasa_Fis::onIptal);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = makeButtons();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -177,19 +131,13 @@ void TFrm_Kasa_Fis::build()
             setCustomer(chosen);
     });
 
-    setObjectName(m_note ? QStringLiteral("TFrm_Cari_Fis") : QStringLiteral("TFrm_Kasa_Fis"));
-    setWindowTitle(m_note ? QStringLiteral("Cari İşlemler") : QStringLiteral("Kasa İşlemler"));
-    if (QWidget *over = parentWidget() ? parentWidget()->window() : nullptr)
-        move(over->geometry().center() - rect().center());
-    m_date->setFocus();
+    finishBuild(m_note ? QStringLiteral("TFrm_Cari_Fis") : QStringLiteral("TFrm_Kasa_Fis"),
+                m_note ? QStringLiteral("Cari İşlemler") : QStringLiteral("Kasa İşlemler"));
 }
 
 void TFrm_Kasa_Fis::showRow()
 {
-    const QDate date = m_ds->value(QStringLiteral("TARIH")).toDate();
-    m_date->setText(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    const QTime time = m_ds->value(QStringLiteral("SAAT")).toTime();
-    m_time->setText(time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString());
+    showWhen();
     m_document->setText(m_ds->value(QStringLiteral("EVRAK_NO")).toString());
     m_place->setValue(m_ds->value(QStringLiteral("TESLIM_YERI")));
     const int type = m_ds->value(QStringLiteral("HAREKET_TIPI")).toInt();
@@ -219,7 +167,7 @@ void TFrm_Kasa_Fis::setCustomer(const QVariant &id)
     QString name;
     if (!isNull(m_customer))
         common::runCommand(this, [&] {
-            name = db::Query::scalar(m_dm.IBDatabase, m_session->transaction(),
+            name = db::Query::scalar(dataModule().IBDatabase, m_session->transaction(),
                                      QStringLiteral("select cari_adi from cari where id = :ID"),
                                      {{QStringLiteral("ID"), m_customer}})
                        .toString();
@@ -244,26 +192,16 @@ void TFrm_Kasa_Fis::chooseType(int type)
 
 bool TFrm_Kasa_Fis::postFields()
 {
-    common::Prompt &prompt = common::Prompt::instance();
-    const std::optional<QDate> date = readDate(m_date->text());
-    if (!date) {
-        prompt.warning(this, CashListPage::badDateText());
-        m_date->setFocus();
+    QVariant date, time;
+    if (!readWhen(date, time))
         return false;
-    }
-    const std::optional<QTime> time = readTime(m_time->text());
-    if (!time) {
-        prompt.warning(this, badTimeText());
-        m_time->setFocus();
-        return false;
-    }
     const std::optional<QVariant> amount = m_amount->isChanged() ? m_amount->takeValue() : std::optional<QVariant>(QVariant());
     if (!amount)
         return false;
     const auto text = [](const QLineEdit *box) { return box->text().isEmpty() ? QVariant() : QVariant(box->text()); };
     m_ds->edit();
-    m_ds->setValue(QStringLiteral("TARIH"), date->isValid() ? QVariant(*date) : QVariant());
-    m_ds->setValue(QStringLiteral("SAAT"), time->isValid() ? QVariant(*time) : QVariant());
+    m_ds->setValue(QStringLiteral("TARIH"), date);
+    m_ds->setValue(QStringLiteral("SAAT"), time);
     m_ds->setValue(QStringLiteral("EVRAK_NO"), text(m_document));
     m_ds->setValue(QStringLiteral("TESLIM_YERI"), m_place->value());
     m_ds->setValue(QStringLiteral("ODEME_TIPI"), m_payment->value());
@@ -286,13 +224,8 @@ void TFrm_Kasa_Fis::onKaydet()
         // this attempt: the window stays open with what was typed.
         data::SaveScope save(*m_session, data::SaveScope::Finish::Close, data::SaveScope::OnError::UndoScope);
         save.post(*m_ds);
-        if (rowGone(*m_session, QStringLiteral("KASA"), m_id)) {
-            save.rollback();
-            m_session->cancel();
-            reportGone(this, m_dm, QStringLiteral("KASA"), m_id);
-            done(Rejected);
+        if (goneOnSave(QStringLiteral("KASA"), &save))
             return;
-        }
         m_ds->refreshRow();
         save.touch(QStringLiteral("KASA"), m_id);
         if (!isNull(m_customer))
@@ -300,27 +233,6 @@ void TFrm_Kasa_Fis::onKaydet()
         save.commit();
         done(Accepted);
     });
-}
-
-void TFrm_Kasa_Fis::onIptal()
-{
-    common::runCommand(this, [&] { m_session->cancel(); });
-    done(Rejected);
-}
-
-void TFrm_Kasa_Fis::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFrm_Kasa_Fis::closeEvent(QCloseEvent *event)
-{
-    // Only "Kaydet" and "İptal" decide the window's transaction.
-    event->ignore();
 }
 
 } // namespace cash

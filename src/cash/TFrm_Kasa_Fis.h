@@ -5,10 +5,9 @@
 // income or expense and which of the customer and personnel boxes apply;
 // "Kaydet" commits. Amount, date and type may stay empty; a text that
 // does not read as a date, time or amount is refused in its box.
-#include <QDialog>
+#include "cash/VoucherDialog.h"
+
 #include <QPointer>
-#include <QVariant>
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -20,19 +19,12 @@ class LookupCombo;
 class Navigator;
 class NumberBox;
 } // namespace common
-namespace db { class Dataset; }
-namespace data {
-class RecordSession;
-class TFrm_DataModule;
-} // namespace data
 
 namespace cash {
 
-class TFrm_Kasa_Fis : public QDialog {
+class TFrm_Kasa_Fis : public VoucherDialog {
     Q_OBJECT
 public:
-    enum class Result { Saved, Cancelled, NotFound, AlreadyOpen };
-
     // id -1: a new cash row (ISLEM_YERI 1, with the customer and the
     // movement type when given); otherwise the row. Shown modally; at most
     // one voucher (or note) at a time.
@@ -42,14 +34,9 @@ public:
 
     // Throws db::Error when the row cannot be read or made.
     TFrm_Kasa_Fis(data::TFrm_DataModule &dm, common::Navigator &navigator, qint64 id, QWidget *parent = nullptr);
-    ~TFrm_Kasa_Fis() override;
 
-    bool found() const { return m_found; }
     QVariant rowId() const { return m_id; }
-    db::Dataset *dataset() const { return m_ds; }
 
-    QLineEdit *dateBox() const { return m_date; }
-    QLineEdit *timeBox() const { return m_time; }
     QLineEdit *documentBox() const { return m_document; }
     common::LookupCombo *placeBox() const { return m_place; }
     QComboBox *typeBox() const { return m_type; }
@@ -66,13 +53,7 @@ public:
     void chooseType(int type);
     void setCustomer(const QVariant &id);
 
-    static QString badTimeText() { return QStringLiteral("Geçerli bir saat giriniz (ss:dd) !"); }
-
-    void reject() override { onIptal(); }
-
-public slots:
-    void onKaydet();
-    void onIptal();
+    void onKaydet() override;
 
 protected:
     // What a new row starts with, posted before the window shows.
@@ -87,9 +68,6 @@ protected:
                   QWidget *parent);
     static QPointer<TFrm_Kasa_Fis> s_open;
 
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void build();
     void showRow();
@@ -98,20 +76,13 @@ private:
     // refused its text (then nothing is posted).
     bool postFields();
 
-    data::TFrm_DataModule &m_dm;
     common::Navigator &m_navigator;
-    std::unique_ptr<data::RecordSession> m_session;
-    db::Dataset *m_ds = nullptr;
     db::Dataset *m_places = nullptr;
     db::Dataset *m_paymentRows = nullptr;
     db::Dataset *m_personnelRows = nullptr;
-    QVariant m_id;
     QVariant m_customer;
-    bool m_found = false;
     bool m_note = false;
 
-    QLineEdit *m_date = nullptr;
-    QLineEdit *m_time = nullptr;
     QLineEdit *m_document = nullptr;
     common::LookupCombo *m_place = nullptr;
     QComboBox *m_type = nullptr;

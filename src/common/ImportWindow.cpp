@@ -173,6 +173,14 @@ void ImportWindow::focusGroup(qint64 id)
         Tree->setCurrentIndex(index);
 }
 
+QVariant ImportWindow::run(qint64 groupId)
+{
+    if (groupId >= 0)
+        focusGroup(groupId);
+    exec();
+    return m_imported > 0 ? QVariant(m_imported) : QVariant();
+}
+
 qint64 ImportWindow::focusedGroup() const
 {
     const QModelIndex index = Tree->currentIndex();

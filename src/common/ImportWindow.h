@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -84,6 +85,10 @@ public slots:
     void reject() override;
 
 protected:
+    // Shows the window modally, the group groupId focused when given.
+    // Result: the number of rows imported, invalid when none were.
+    QVariant run(qint64 groupId);
+
     void closeEvent(QCloseEvent *event) override;
 
 private:

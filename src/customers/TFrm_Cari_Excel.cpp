@@ -16,10 +16,7 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(data::TFrm_DataModule &dm, QWidget *parent)
 QVariant TFrm_Cari_Excel::open(data::TFrm_DataModule &dm, qint64 groupId, QWidget *parent)
 {
     TFrm_Cari_Excel w(dm, parent);
-    if (groupId >= 0)
-        w.focusGroup(groupId);
-    w.exec();
-    return w.imported() > 0 ? QVariant(w.imported()) : QVariant();
+    return w.run(groupId);
 }
 
 } // namespace customers

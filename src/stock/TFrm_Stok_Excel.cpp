@@ -16,10 +16,7 @@ TFrm_Stok_Excel::TFrm_Stok_Excel(data::TFrm_DataModule &dm, QWidget *parent)
 QVariant TFrm_Stok_Excel::open(data::TFrm_DataModule &dm, qint64 groupId, QWidget *parent)
 {
     TFrm_Stok_Excel w(dm, parent);
-    if (groupId >= 0)
-        w.focusGroup(groupId);
-    w.exec();
-    return w.imported() > 0 ? QVariant(w.imported()) : QVariant();
+    return w.run(groupId);
 }
 
 } // namespace stock
