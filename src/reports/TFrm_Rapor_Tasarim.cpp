@@ -208,7 +208,14 @@ TFrm_Rapor_Tasarim::TFrm_Rapor_Tasarim(const QString &code, const report::Report
     fillProperties();
 }
 
-TFrm_Rapor_Tasarim::~TFrm_Rapor_Tasarim() = default;
+TFrm_Rapor_Tasarim::~TFrm_Rapor_Tasarim()
+{
+    // The scene is deleted with the widget's children, after this object is
+    // no longer a designer; its items' destruction changes the selection,
+    // which must not reach the handlers here.
+    if (m_scene)
+        QObject::disconnect(m_scene, nullptr, this, nullptr);
+}
 
 bool TFrm_Rapor_Tasarim::isModified() const
 {

@@ -208,7 +208,7 @@ void TestAdmin::killedBootstrap()
         QCOMPARE(versionOf(dir->filePath(QStringLiteral("FIRMA.FDB"))), data::registrySchema().currentVersion());
 
     const Result init = run({QStringLiteral("init-data"), folder});
-    QCOMPARE(init.exitCode, 0);
+    QVERIFY2(init.exitCode == 0, qPrintable(init.err + init.out));
     if (!finished)
         QVERIFY2(init.out.contains(QStringLiteral("geçici veri tabanı dosyası silindi: ") + watched), qPrintable(init.out));
     QCOMPARE(run({QStringLiteral("add-firm"), folder, QStringLiteral("MERKEZ"), QStringLiteral("Su Bayii")}).exitCode, 0);
