@@ -9,6 +9,7 @@
 // every row through the same client, in the same run). Mean over repeated
 // runs on a warm database. Runs offscreen unless a display is chosen.
 #include "cash/CashListPage.h"
+#include "BenchUtil.h"
 #include "cash/CashQuery.h"
 #include "cash/CustomerPanels.h"
 #include "common/ListGrid.h"
@@ -29,46 +30,10 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-// Lets the views lay out and paints the page once, as the screen would.
-void settle(QWidget *w)
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    w->grab();
-}
-
-double meanMs(int reps, const std::function<void()> &f)
-{
-    f(); // warm
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < reps; ++i)
-        f();
-    return ms(t) / reps;
-}
-
-// The statement alone, every row read: rows and mean time.
-std::pair<int, double> statementMs(data::TFrm_DataModule &dm, const QString &sql, const QHash<QString, QVariant> &params, int reps)
-{
-    int n = 0;
-    const double t = meanMs(reps, [&] {
-        db::Query q(dm.IBDatabase, dm.IBTransaction);
-        q.prepare(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.execute();
-        n = 0;
-        while (q.next())
-            ++n;
-        q.close();
-    });
-    return {n, t};
-}
+using bench::ms;
+using bench::settle;
+using bench::meanMs;
+using bench::statementMs;
 
 void line(const char *what, double program, double statement, double target, const QString &note = {})
 {
@@ -109,7 +74,6 @@ int main(int argc, char **argv)
         if (!busiest.next())
             throw db::Error(QStringLiteral("no cash rows: run generate first"));
         const QDate from(busiest.value(0).toInt(), busiest.value(1).toInt(), 1);
-        const QDate to = from.addMonths(1).addDays(-1);
         busiest.close();
         std::printf("%lld cash rows; busiest month %s\n\n", scalar(QStringLiteral("select count(*) from kasa")).toLongLong(),
                     qPrintable(from.toString(QStringLiteral("MM.yyyy"))));

@@ -9,6 +9,7 @@
 // output of `generate` (it writes nothing, but the summaries are folded at
 // the start as the program does).
 #include "common/ListGrid.h"
+#include "BenchUtil.h"
 #include "common/Navigator.h"
 #include "customers/CustomerListPage.h"
 #include "customers/CustomerQuery.h"
@@ -27,6 +28,8 @@
 #include <functional>
 
 namespace {
+
+using bench::settle;
 
 using customers::CustomerListFilter;
 
@@ -58,14 +61,6 @@ double isqlMs(const QString &statement, int reps)
     for (double t : times)
         sum += t;
     return sum / times.size();
-}
-
-// Lets the views lay out and paints the page once, as the screen would.
-void settle(QWidget *w)
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    w->grab();
 }
 
 double meanMs(int reps, const std::function<void()> &prepare, const std::function<void()> &action, QWidget *page)

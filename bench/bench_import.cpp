@@ -7,6 +7,7 @@
 // longest wait between two moves. The import is committed: run it on a
 // copy of the bench database.
 #include "common/Prompt.h"
+#include "BenchUtil.h"
 #include "customers/TFrm_Cari_Excel.h"
 #include "data/DataModule.h"
 #include "data/SheetImport.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
+using bench::ms;
 
 void writeSheet(const QString &path, int rows)
 {

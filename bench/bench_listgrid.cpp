@@ -9,6 +9,7 @@
 // Runs offscreen unless a display is chosen. Run it on the output of
 // `generate`.
 #include "common/ListGrid.h"
+#include "BenchUtil.h"
 #include "data/Bootstrap.h"
 #include "data/DataModule.h"
 #include "db/Error.h"
@@ -26,24 +27,14 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
+using bench::ms;
+using bench::settle;
 
 long peakRssMb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
-}
-
-// Lets the views lay out and paints the page once, as the screen would.
-void settle(QWidget *w)
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    w->grab();
 }
 
 // The statement alone: rows read and the time taken.
