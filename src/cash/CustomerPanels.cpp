@@ -3,6 +3,7 @@
 #include "cash/CashQuery.h"
 #include "cash/TFrm_Cari_Fis.h"
 #include "cash/TFrm_Kasa_Fis.h"
+#include "common/OrderCodes.h"
 #include "common/Command.h"
 #include "common/GridExport.h"
 #include "common/GridIcons.h"
@@ -330,17 +331,8 @@ QList<GridColumn> OrderPanel::lineColumns()
 
 QList<GridColumn> OrderPanel::orderColumns()
 {
-    namespace icons = common::GridIcons;
-    const QList<GridColumn::MapEntry> status{
-        {1, QStringLiteral("Yeni Çağrı"), icons::dot(QColor(0x2d, 0x7b, 0xe5))},
-        {2, QStringLiteral("Anons Edildi"), icons::dot(QColor(0xf0, 0xa0, 0x30))},
-        {3, QStringLiteral("Tamamlandı"), icons::dot(QColor(0x2e, 0x9b, 0x3e))},
-        {4, QStringLiteral("İptal"), icons::dot(QColor(0xd0, 0x30, 0x30))},
-    };
-    const QList<GridColumn::MapEntry> source{
-        {1, QStringLiteral("Telefon"), icons::themed(QStringLiteral("call-start"), icons::dot(QColor(0x2e, 0x9b, 0x3e)))},
-        {2, QStringLiteral("Kullanıcı"), icons::themed(QStringLiteral("user-identity"), icons::dot(QColor(0x80, 0x80, 0x80)))},
-    };
+    const QList<GridColumn::MapEntry> status = common::orderStatusEntries();
+    const QList<GridColumn::MapEntry> source = common::orderSourceEntries();
     return {
         GridColumn::integer(QStringLiteral("ID"), QStringLiteral("ID")).hidden().sortedByDefault(),
         GridColumn::mapped(QStringLiteral("Durumu"), QStringLiteral("DURUM"), status, 90).inBand(Band::Left),

@@ -1,5 +1,6 @@
 #include "orders/OrderListPage.h"
 
+#include "common/OrderCodes.h"
 #include "common/DeviceStatus.h"
 #include "common/Command.h"
 #include "common/GridIcons.h"
@@ -26,17 +27,8 @@ using Summary = GridColumn::Summary;
 
 QList<GridColumn> OrderListPage::columns()
 {
-    namespace icons = common::GridIcons;
-    const QList<GridColumn::MapEntry> status{
-        {1, QStringLiteral("Yeni Çağrı"), icons::dot(QColor(0x2d, 0x7b, 0xe5))},
-        {2, QStringLiteral("Anons Edildi"), icons::dot(QColor(0xf0, 0xa0, 0x30))},
-        {3, QStringLiteral("Tamamlandı"), icons::dot(QColor(0x2e, 0x9b, 0x3e))},
-        {4, QStringLiteral("İptal"), icons::dot(QColor(0xd0, 0x30, 0x30))},
-    };
-    const QList<GridColumn::MapEntry> source{
-        {1, QStringLiteral("Telefon"), icons::themed(QStringLiteral("call-start"), icons::dot(QColor(0x2e, 0x9b, 0x3e)))},
-        {2, QStringLiteral("Kullanıcı"), icons::themed(QStringLiteral("user-identity"), icons::dot(QColor(0x80, 0x80, 0x80)))},
-    };
+    const QList<GridColumn::MapEntry> status = common::orderStatusEntries();
+    const QList<GridColumn::MapEntry> source = common::orderSourceEntries();
     return {
         GridColumn::rowNumber().inBand(Band::Left),
         GridColumn::mapped(QStringLiteral("Durumu"), QStringLiteral("DURUM"), status, 115).inBand(Band::Left),
